@@ -5,22 +5,30 @@
 
 namespace {
 
-// Rows are compared in blocks of this many bytes to find where they differ.
+// Rows are compared in large blocks, then in small ones within the first
+// (or last) large block that differs, to find where they differ with few
+// calls and each byte looked at about once.
+constexpr std::size_t kLargeBlock = 512;
 constexpr std::size_t kBlock = 64;
 
 // The first byte in which a and b differ, or n.
 std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
   std::size_t i = 0;
+  while (i + kLargeBlock <= n && std::memcmp(a + i, b + i, kLargeBlock) == 0) i += kLargeBlock;
   while (i + kBlock <= n && std::memcmp(a + i, b + i, kBlock) == 0) i += kBlock;
   while (i < n && a[i] == b[i]) ++i;
   return i;
 }
 
-// One past the last byte in which a and b differ (0 when none does).
-std::size_t LastDifferenceEnd(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+// One past the last byte in which a and b differ, at least `from` (where
+// they are known to differ).
+std::size_t LastDifferenceEnd(const std::uint8_t* a, const std::uint8_t* b, std::size_t n, std::size_t from) {
   std::size_t end = n;
-  while (end >= kBlock && std::memcmp(a + end - kBlock, b + end - kBlock, kBlock) == 0) end -= kBlock;
-  while (end > 0 && a[end - 1] == b[end - 1]) --end;
+  while (end >= from + kLargeBlock && std::memcmp(a + end - kLargeBlock, b + end - kLargeBlock, kLargeBlock) == 0) {
+    end -= kLargeBlock;
+  }
+  while (end >= from + kBlock && std::memcmp(a + end - kBlock, b + end - kBlock, kBlock) == 0) end -= kBlock;
+  while (end > from && a[end - 1] == b[end - 1]) --end;
   return end;
 }
 
@@ -28,9 +36,10 @@ std::size_t LastDifferenceEnd(const std::uint8_t* a, const std::uint8_t* b, std:
 // they differ; false when none does.
 bool DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, std::size_t n, std::size_t pixel, std::size_t* first,
                    std::size_t* end) {
-  if (std::memcmp(a, b, n) == 0) return false;
-  *first = FirstDifference(a, b, n) / pixel;
-  *end = (LastDifferenceEnd(a, b, n) + pixel - 1) / pixel;
+  const std::size_t from = FirstDifference(a, b, n);
+  if (from == n) return false;
+  *first = from / pixel;
+  *end = (LastDifferenceEnd(a, b, n, from + 1) + pixel - 1) / pixel;
   return true;
 }
 
