@@ -265,4 +265,91 @@ TEST_F(PresentChangesTest, AStillPictureIsDrawnOnceAndAgainWhenItsKeyChanges) {
   EXPECT_EQ(draws, 4 + 5 * kDrawsOfAKeptPicture) << "another target is always drawn";
 }
 
+// A picture whose key changed in a way the screen can draw in part: the part
+// is drawn over the picture the back buffer holds, told that picture's key,
+// and it and a whole drawing of the new key leave the same back buffer; the
+// whole is drawn when the part declines or the back buffer holds nothing known.
+TEST_F(PresentChangesTest, AStillPictureDrawsInPartOverThePictureItHolds) {
+  SquareHook pointer;
+  CStillPicture<int> still;
+  int wholes = 0, parts = 0;
+  std::vector<int> heldKeys;
+  // Key k: a fixed square, and a small mark whose colour is k.
+  const Rect square{10, 10, 40, 30}, mark{20, 15, 24, 19};
+  const auto whole = [&](int key) {
+    ++wholes;
+    back().Clear();
+    back().AddFill(MakeColorRef(90, 90, 90), &square);
+    back().AddFill(MakeColorRef(key, 0, 0), &mark);
+  };
+  const auto screenFrame = [&](int key, bool partDraws) {
+    Frame([&] {
+      still.DrawChanges(&back(), key, [&] { whole(key); },
+                        [&](int held) {
+                          heldKeys.push_back(held);
+                          if (!partDraws) return false;
+                          ++parts;
+                          const Rect before = back().SetClip(&mark);
+                          whole(key);  // the whole drawing, cut to what differs
+                          --wholes;
+                          back().SetClip(&before);
+                          return true;
+                        });
+    });
+  };
+  screenFrame(100, true);
+  EXPECT_EQ(wholes, 1) << "nothing held yet";
+  EXPECT_TRUE(heldKeys.empty());
+  screenFrame(100, true);
+  EXPECT_EQ(wholes, 1 + kDrawsOfAKeptPicture) << "the same key draws nothing";
+  screenFrame(150, true);
+  EXPECT_EQ(parts, 1);
+  EXPECT_EQ(heldKeys, std::vector<int>{100});
+  EXPECT_EQ(wholes, 1 + 2 * kDrawsOfAKeptPicture) << "debug builds draw the whole after a part to check it";
+  ASSERT_EQ(host().uploads().size(), 1u);
+  EXPECT_TRUE(Same(host().uploads()[0], mark)) << "only the mark changed";
+  EXPECT_TRUE(ScreenIsBackBuffer(display));
+  const std::uint64_t drawn = back().DrawCount();
+  screenFrame(200, false);
+  EXPECT_EQ(wholes, 2 + 2 * kDrawsOfAKeptPicture) << "a part that declines leaves the whole to draw";
+  EXPECT_GT(back().DrawCount(), drawn);
+  const Rect stripe{0, 40, kW, 42};
+  Frame([&] { back().AddFill(MakeColorRef(5, 5, 5), &stripe); });
+  heldKeys.clear();
+  screenFrame(210, true);
+  EXPECT_TRUE(heldKeys.empty()) << "a back buffer someone else drew in holds nothing known";
+  EXPECT_EQ(wholes, 3 + 2 * kDrawsOfAKeptPicture);
+  EXPECT_TRUE(ScreenIsBackBuffer(display));
+}
+
+// Drawing cut to a surface's clip lands, and is recorded, only inside it.
+TEST_F(PresentChangesTest, DrawingLandsAndIsRecordedOnlyInsideTheClip) {
+  const std::vector<std::uint8_t> before = PixelsOf(back());
+  const Rect clip{8, 4, 20, 12};
+  Frame([&] {
+    const Rect previous = back().SetClip(&clip);
+    EXPECT_EQ(previous, (Rect{0, 0, kW, kH}));
+    back().AddFill(MakeColorRef(250, 0, 0));
+    const Rect wide{0, 0, kW, 8};
+    back().AddFill(MakeColorRef(0, 250, 0), &wide);
+    back().SetClip(&previous);
+  });
+  ASSERT_EQ(host().uploads().size(), 1u);
+  EXPECT_TRUE(Same(host().uploads()[0], clip));
+  const std::vector<std::uint8_t> after = PixelsOf(back());
+  const std::size_t row = static_cast<std::size_t>(kW) * 4;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+      const std::size_t at = row * y + static_cast<std::size_t>(x) * 4;
+      ASSERT_EQ(std::memcmp(&before[at], &after[at], 4) != 0, inside) << x << "," << y;
+    }
+  }
+  const Rect outside{kW + 5, 0, kW + 9, 4};
+  back().SetClip(&outside);
+  back().AddFill(MakeColorRef(1, 2, 3));
+  back().SetClip(nullptr);
+  EXPECT_EQ(PixelsOf(back()), after) << "a clip outside the surface lets nothing land";
+}
+
 }  // namespace

@@ -5,6 +5,9 @@
 //
 //   m_still.Draw(target, key, [&] { ...draw the picture... });
 //
+// or through DrawChanges, which may draw only what differs from the picture
+// of the key the back buffer holds.
+//
 // The drawing runs unless the target is the display's back buffer, the same
 // key was drawn (or kept) there in the frame before, and the display has
 // kept that picture since (CThreadDisplay::KeepsPicture: nothing drawn into
@@ -40,6 +43,36 @@ class CStillPicture {
       draw();
       assert(PixelsOf(*back) == before && "a kept picture's key misses something its drawing reads");
 #endif
+    }
+    m_noted = onBack;
+    m_key = key;
+    if (onBack) m_drawCount = back->DrawCount();
+  }
+
+  // As Draw, but when the back buffer holds the picture of another key,
+  // `part(heldKey)` may bring it up to date by drawing only where the two
+  // pictures differ (answering true); otherwise, or when it answers false,
+  // the whole picture is drawn. Debug builds draw the whole picture after a
+  // part and check that it stays the same, so that a part that misses
+  // something is found.
+  template <class DrawFn, class PartFn>
+  void DrawChanges(CImage* target, const Key& key, DrawFn&& draw, PartFn&& part) {
+    CThreadDisplay* display = ThreadDisplay();
+    CSurface* back = display != nullptr ? &display->GetBackBuffer() : nullptr;
+    const bool onBack = back != nullptr && target == static_cast<CImage*>(back);
+    const bool held = onBack && m_noted && display->KeepsPicture(m_drawCount);
+    if (held && m_key == key) {
+      Draw(target, key, draw);
+      return;
+    }
+    if (held && part(static_cast<const Key&>(m_key))) {
+#ifndef NDEBUG
+      const std::vector<std::uint8_t> drawn = PixelsOf(*back);
+      draw();
+      assert(PixelsOf(*back) == drawn && "a picture drawn in part differs from the whole");
+#endif
+    } else {
+      draw();
     }
     m_noted = onBack;
     m_key = key;

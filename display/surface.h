@@ -207,6 +207,10 @@ class CSurface : public CImage, public CTableImage, public CSurfaceCursorFace {
   std::uint64_t DrawCount() const { return m_drawCount; }
   void SetDrawRecord(CDirtyRectList* record) { m_drawRecord = record; }
   CDirtyRectList* GetDrawRecord() const { return m_drawRecord; }
+  // Where drawing may land until it is set again (null: the whole surface):
+  // every drawing is cut to the rectangle (cut to the surface). Answers the
+  // rectangle it replaces, to be set back.
+  Rect SetClip(const Rect* rect);
   // The colour of the pixel: -1 outside, 0 when the pixels cannot be locked.
   ColorRef GetPixel(int x, int y);
   std::int32_t ColorToNative(ColorRef color) const { return ::ColorToNative(m_format, color); }

@@ -7,6 +7,7 @@
 #include "deck/deck_popups.h"
 #include "deck/file_selector.h"
 #include "display/image.h"
+#include "display/surface.h"
 #include "display/table_picture.h"
 #include "engine/cards/card_db.h"
 #include "platform/app/application.h"
@@ -423,6 +424,36 @@ CMainMenuScene::StillKey CMainMenuScene::StillMenuKey(std::int32_t item) const {
     }
   }
   return key;
+}
+
+Rect CMainMenuScene::HighlightArea(int part, int row) {
+  int w = 0, h = 0;
+  if (!PictureSize(m_title, part, &w, &h)) return Rect{};
+  const int x = EntryX(m_title, part), y = EntryY(m_title, part);
+  return Rect{x, y + row * h / kRows, x + w, y + (row + 1) * h / kRows};
+}
+
+bool CMainMenuScene::DrawPulseStep(CImage* target, std::int32_t item, const StillKey& held) {
+  const StillKey now = StillMenuKey(item);
+  StillKey pulsed = held;
+  pulsed[2] = now[2];
+  if (pulsed != now || held[2] < 0 || now[2] < 0 || target == nullptr || target->GetKind() != IMAGE_KIND_SURFACE) {
+    return false;
+  }
+  const int menu = MenuOf(item);
+  const int base = menu == 2 ? kPartMenu2 : kPartMenu1;
+  const int row = item - (menu == 2 ? kItemSingleDuel : kItemDuelMenu);
+  // Where the row's highlight lay at the step held and lies at this one.
+  const Rect was = HighlightArea(base + 1 + held[2], row), is = HighlightArea(base + 1 + now[2], row);
+  if (was.IsEmpty() || is.IsEmpty()) return false;
+  const Rect area{std::min(was.left, is.left), std::min(was.top, is.top), std::max(was.right, is.right),
+                  std::max(was.bottom, is.bottom)};
+  auto& surface = static_cast<CSurface&>(*target);
+  const Rect before = surface.SetClip(&area);
+  DrawBackground(target, kFullAlpha);
+  DrawMenuPicture(target, item, kFullAlpha);
+  surface.SetClip(&before);
+  return true;
 }
 
 void CMainMenuScene::DrawMenuPicture(CImage* target, std::int32_t item, int alpha) {
@@ -864,10 +895,13 @@ int CMainMenuScene::Frame(CImage* target) {
       const std::int32_t shown = m_item >= 0 ? m_item : -(m_state - kStateMenu1 + 1);
       // Counted whether drawn or kept: the highlight pulses with the draws.
       ++m_drawCounter;
-      m_still.Draw(target, StillMenuKey(shown), [&] {
-        DrawBackground(target, kFullAlpha);
-        DrawMenuPicture(target, shown, kFullAlpha);
-      });
+      m_still.DrawChanges(
+          target, StillMenuKey(shown),
+          [&] {
+            DrawBackground(target, kFullAlpha);
+            DrawMenuPicture(target, shown, kFullAlpha);
+          },
+          [&](const StillKey& held) { return DrawPulseStep(target, shown, held); });
       if (m_state == kStateMenu1 && TryDemoDuel(target)) return 0;
       if (m_state == kStateMenu1 && KeyPressed(kActionEscape)) {
         m_item = kItemQuit;

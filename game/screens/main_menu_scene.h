@@ -172,6 +172,11 @@ class CMainMenuScene : public CScene {
   // shown, the highlight's pulse, and the CPU level's marks of menu 2.
   using StillKey = std::array<int, 8>;
   StillKey StillMenuKey(std::int32_t item) const;
+  // Where row `row` of the highlight picture `part` lies on the screen.
+  Rect HighlightArea(int part, int row);
+  // When only the highlighted row's pulse changed since the picture the back
+  // buffer holds (`held`), draws that row alone again and answers true.
+  bool DrawPulseStep(CImage* target, std::int32_t item, const StillKey& held);
   void DrawRowMenu(CImage* target, int base, std::int32_t item, std::int32_t firstItem, int alpha);
   void DrawCpuMarks(CImage* target);
   void DrawLanMenu(CImage* target, std::int32_t item, int alpha);
