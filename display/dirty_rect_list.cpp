@@ -47,6 +47,11 @@ void CDirtyRectList::Grow(int max) {
 void CDirtyRectList::Add(int left, int top, int right, int bottom, int max) {
   Grow(max);
   const Rect rect{left, top, right, bottom};
+  // Inside a rectangle already listed: nothing to add.
+  for (int i = 0; i < count_; ++i) {
+    const Rect& r = rects_[i];
+    if (left >= r.left && top >= r.top && right <= r.right && bottom <= r.bottom) return;
+  }
   rects_[count_] = rect;
   areas_[count_] = Area(rect);
   if (count_ < max) {

@@ -16,6 +16,11 @@
 
 // The number of rectangles the display's lists keep.
 inline constexpr int kDisplayDirtyRects = 5;
+// The number of rectangles the display notes of what was drawn into its back
+// buffer in a frame: more than it sends, so that the parts of a screen drawn
+// every frame (cards, texts) are compared with the frame before apart, not as
+// a few unions that cover half the screen.
+inline constexpr int kDrawnRects = 12;
 
 class CDirtyRectList {
  public:

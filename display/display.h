@@ -180,7 +180,7 @@ class CDisplay : public CWindowListener, public CThreadDisplay {
   // buffer since the display last looked at it, what the frame hooks drew
   // over the last frame presented, what changed on the screen, and where the
   // hooks drew this frame and the last.
-  CDirtyRectList m_drawn{kDisplayDirtyRects};
+  CDirtyRectList m_drawn{kDrawnRects};
   CDirtyRectList m_hooksDrew{kDisplayDirtyRects};
   CDirtyRectList m_changed{kDisplayDirtyRects};
   CDirtyRectList m_hookAreas{kDisplayDirtyRects};

@@ -69,7 +69,7 @@ void CKeptBackdrop::EndFrame(CImage* target) {
   if (m_back == nullptr || target != static_cast<CImage*>(m_back)) return;
   m_back->SetDrawRecord(m_displayRecord);
   if (m_displayRecord != nullptr) {
-    for (const Rect& r : m_over.Rects()) m_displayRecord->Add(r.left, r.top, r.right, r.bottom, kDisplayDirtyRects);
+    for (const Rect& r : m_over.Rects()) m_displayRecord->Add(r.left, r.top, r.right, r.bottom, m_displayRecord->Capacity());
   }
   m_overBefore.assign(m_over.Rects().begin(), m_over.Rects().end());
   m_layersBefore.swap(m_layers);

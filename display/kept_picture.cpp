@@ -14,7 +14,14 @@ constexpr std::size_t kBlock = 64;
 // The first byte in which a and b differ, or n.
 std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
   std::size_t i = 0;
-  while (i + kLargeBlock <= n && std::memcmp(a + i, b + i, kLargeBlock) == 0) i += kLargeBlock;
+  // Large blocks, the last one (or a short row) as long as what is left: a
+  // row that did not change is one comparison in most screens.
+  while (i < n) {
+    const std::size_t length = std::min(kLargeBlock, n - i);
+    if (std::memcmp(a + i, b + i, length) != 0) break;
+    i += length;
+  }
+  if (i == n) return n;
   while (i + kBlock <= n && std::memcmp(a + i, b + i, kBlock) == 0) i += kBlock;
   while (i < n && a[i] == b[i]) ++i;
   return i;
