@@ -305,6 +305,8 @@ class SdlWindow final : public HostWindow {
       const Uint32 spent = SDL_GetTicks() - start;
       if (spent >= timeoutMs) return false;
       WaitAWhile(timeoutMs - spent);
+      // Time is up: the frame that follows at once takes whatever came.
+      if (SDL_GetTicks() - start >= timeoutMs) return false;
     }
   }
 
