@@ -8,11 +8,6 @@ std::int64_t Area(const Rect& r) {
   return static_cast<std::int64_t>(r.right - r.left) * static_cast<std::int64_t>(r.bottom - r.top);
 }
 
-Rect Union(const Rect& a, const Rect& b) {
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
-
 // What is left of r outside e, appended to `pieces`. A rectangle that only
 // touches e's top or left edge is cut too, and may leave empty pieces.
 void CutOut(const Rect& r, const Rect& e, std::vector<Rect>* pieces) {

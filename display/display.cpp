@@ -78,11 +78,6 @@ std::array<PaletteEntry, 256> EightBitPalette() {
 
 os::ScreenRect ToScreenRect(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-Rect Intersect(const Rect& a, const Rect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
-}
-
 Rect Moved(const Rect& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
 }  // namespace

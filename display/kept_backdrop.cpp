@@ -1,19 +1,8 @@
 #include "display/kept_backdrop.h"
 
-#include <algorithm>
-
 #include "display/image.h"
 #include "display/surface.h"
 #include "display/thread_display.h"
-
-namespace {
-
-Rect Meet(const Rect& a, const Rect& b) {
-  return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-}
-
-}  // namespace
 
 void CKeptBackdrop::BeginFrame(CImage* target) {
   CThreadDisplay* display = ThreadDisplay();
@@ -44,7 +33,7 @@ void CKeptBackdrop::Draw(CImage* target, CImage* picture, int x, int y) {
   const bool same = m_kept && source != nullptr && index < m_layersBefore.size() && m_layersBefore[index] == layer;
   // An earlier layer under this one counts as drawn over where they meet.
   for (const Layer& below : m_layers) {
-    const Rect meet = Meet(below.place, layer.place);
+    const Rect meet = Intersect(below.place, layer.place);
     if (!meet.IsEmpty()) m_over.Add(meet.left, meet.top, meet.right, meet.bottom, kNotedRects);
   }
   m_layers.push_back(layer);
@@ -59,7 +48,7 @@ void CKeptBackdrop::Draw(CImage* target, CImage* picture, int x, int y) {
 }
 
 void CKeptBackdrop::DrawWithin(CImage* picture, const Rect& place, const Rect& where) {
-  const Rect r = Meet(place, where);
+  const Rect r = Intersect(place, where);
   if (r.IsEmpty()) return;
   const Rect source{r.left - place.left, r.top - place.top, r.right - place.left, r.bottom - place.top};
   m_back->Blt(picture, r.left, r.top, &source);

@@ -112,8 +112,7 @@ void CKeptPicture::TakeChanges(const PixelBuffer& picture, int w, int h, int byt
 }
 
 Rect CKeptPicture::Cut(const Rect& rect) const {
-  return Rect{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, m_width),
-              std::min(rect.bottom, m_height)};
+  return Intersect(rect, Rect{0, 0, m_width, m_height});
 }
 
 void CKeptPicture::PutBack(const PixelBuffer& picture, const Rect& rect) const {

@@ -229,9 +229,7 @@ int CSurface::Lock() {
 Rect CSurface::SetClip(const Rect* rect) {
   const Rect before = m_pixels.clip;
   const Rect whole{0, 0, m_width, m_height};
-  const Rect r = rect ? Rect{std::max(rect->left, 0), std::max(rect->top, 0), std::min(rect->right, m_width),
-                             std::min(rect->bottom, m_height)}
-                      : whole;
+  const Rect r = rect ? Intersect(*rect, whole) : whole;
   // An empty clip keeps its corner inside the surface: nothing lands.
   m_pixels.clip = r.IsEmpty() ? Rect{0, 0, 0, 0} : r;
   return before;
@@ -242,10 +240,7 @@ void CSurface::NoteDrawn(const Rect* rect) {
   if (m_drawRecord == nullptr) return;
   // A drawing lands within the clip; a lock from outside may reach anywhere.
   const Rect whole{0, 0, m_width, m_height};
-  const Rect& c = m_pixels.clip;
-  const Rect r = rect ? Rect{std::max(rect->left, c.left), std::max(rect->top, c.top), std::min(rect->right, c.right),
-                             std::min(rect->bottom, c.bottom)}
-                      : whole;
+  const Rect r = rect ? Intersect(*rect, m_pixels.clip) : whole;
   if (!r.IsEmpty()) m_drawRecord->Add(r.left, r.top, r.right, r.bottom, m_drawRecord->Capacity());
 }
 

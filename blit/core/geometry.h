@@ -23,6 +23,18 @@ struct Size {
   friend constexpr bool operator==(const Size&, const Size&) = default;
 };
 
+// What a and b share (empty, maybe inverted, when they do not meet).
+constexpr Rect Intersect(const Rect& a, const Rect& b) {
+  return Rect{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+              a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+}
+
+// The least rectangle holding a and b.
+constexpr Rect Union(const Rect& a, const Rect& b) {
+  return Rect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+              a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
 struct Point {
   std::int32_t x = 0;
   std::int32_t y = 0;

@@ -68,8 +68,7 @@ bool ReferenceWalk(const PixelBuffer& dst, int dstBytes, const PixelBuffer& src,
     return drawn;
   }
   if (dstSize->width <= 0 || dstSize->height <= 0) return false;
-  const Rect cut{std::max(s.left, src.clip.left), std::max(s.top, src.clip.top), std::min(s.right, src.clip.right),
-                 std::min(s.bottom, src.clip.bottom)};
+  const Rect cut = Intersect(s, src.clip);
   if (cut.IsEmpty()) return false;
   const std::int64_t firstI = std::max<std::int64_t>(0, std::int64_t{k.left} - x);
   const std::int64_t endI = std::min<std::int64_t>(dstSize->width, std::int64_t{k.right} - x);

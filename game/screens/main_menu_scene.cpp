@@ -446,8 +446,7 @@ bool CMainMenuScene::DrawPulseStep(CImage* target, std::int32_t item, const Stil
   // Where the row's highlight lay at the step held and lies at this one.
   const Rect was = HighlightArea(base + 1 + held[2], row), is = HighlightArea(base + 1 + now[2], row);
   if (was.IsEmpty() || is.IsEmpty()) return false;
-  const Rect area{std::min(was.left, is.left), std::min(was.top, is.top), std::max(was.right, is.right),
-                  std::max(was.bottom, is.bottom)};
+  const Rect area = Union(was, is);
   auto& surface = static_cast<CSurface&>(*target);
   const Rect before = surface.SetClip(&area);
   DrawBackground(target, kFullAlpha);
