@@ -31,22 +31,7 @@ class CStillPicture {
  public:
   template <class DrawFn>
   void Draw(CImage* target, const Key& key, DrawFn&& draw) {
-    CThreadDisplay* display = ThreadDisplay();
-    CSurface* back = display != nullptr ? &display->GetBackBuffer() : nullptr;
-    const bool onBack = back != nullptr && target == static_cast<CImage*>(back);
-    const bool kept = onBack && m_noted && m_key == key && display->KeepsPicture(m_drawCount);
-    if (!kept) {
-      draw();
-    } else {
-#ifndef NDEBUG
-      const std::vector<std::uint8_t> before = PixelsOf(*back);
-      draw();
-      assert(PixelsOf(*back) == before && "a kept picture's key misses something its drawing reads");
-#endif
-    }
-    m_noted = onBack;
-    m_key = key;
-    if (onBack) m_drawCount = back->DrawCount();
+    DrawChanges(target, key, draw, [](const Key&) { return false; });
   }
 
   // As Draw, but when the back buffer holds the picture of another key,
@@ -61,15 +46,16 @@ class CStillPicture {
     CSurface* back = display != nullptr ? &display->GetBackBuffer() : nullptr;
     const bool onBack = back != nullptr && target == static_cast<CImage*>(back);
     const bool held = onBack && m_noted && display->KeepsPicture(m_drawCount);
-    if (held && m_key == key) {
-      Draw(target, key, draw);
-      return;
-    }
-    if (held && part(static_cast<const Key&>(m_key))) {
+    const bool kept = held && m_key == key;
+    if (kept || (held && part(static_cast<const Key&>(m_key)))) {
 #ifndef NDEBUG
-      const std::vector<std::uint8_t> drawn = PixelsOf(*back);
+      const std::vector<std::uint8_t> before = PixelsOf(*back);
       draw();
-      assert(PixelsOf(*back) == drawn && "a picture drawn in part differs from the whole");
+      if (kept) {
+        assert(PixelsOf(*back) == before && "a kept picture's key misses something its drawing reads");
+      } else {
+        assert(PixelsOf(*back) == before && "a picture drawn in part differs from the whole");
+      }
 #endif
     } else {
       draw();

@@ -433,8 +433,7 @@ Rect CMainMenuScene::HighlightArea(int part, int row) {
   return Rect{x, y + row * h / kRows, x + w, y + (row + 1) * h / kRows};
 }
 
-bool CMainMenuScene::DrawPulseStep(CImage* target, std::int32_t item, const StillKey& held) {
-  const StillKey now = StillMenuKey(item);
+bool CMainMenuScene::DrawPulseStep(CImage* target, std::int32_t item, const StillKey& now, const StillKey& held) {
   StillKey pulsed = held;
   pulsed[2] = now[2];
   if (pulsed != now || held[2] < 0 || now[2] < 0 || target == nullptr || target->GetKind() != IMAGE_KIND_SURFACE) {
@@ -894,13 +893,14 @@ int CMainMenuScene::Frame(CImage* target) {
       const std::int32_t shown = m_item >= 0 ? m_item : -(m_state - kStateMenu1 + 1);
       // Counted whether drawn or kept: the highlight pulses with the draws.
       ++m_drawCounter;
+      const StillKey key = StillMenuKey(shown);
       m_still.DrawChanges(
-          target, StillMenuKey(shown),
+          target, key,
           [&] {
             DrawBackground(target, kFullAlpha);
             DrawMenuPicture(target, shown, kFullAlpha);
           },
-          [&](const StillKey& held) { return DrawPulseStep(target, shown, held); });
+          [&](const StillKey& held) { return DrawPulseStep(target, shown, key, held); });
       if (m_state == kStateMenu1 && TryDemoDuel(target)) return 0;
       if (m_state == kStateMenu1 && KeyPressed(kActionEscape)) {
         m_item = kItemQuit;

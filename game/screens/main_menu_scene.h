@@ -174,9 +174,10 @@ class CMainMenuScene : public CScene {
   StillKey StillMenuKey(std::int32_t item) const;
   // Where row `row` of the highlight picture `part` lies on the screen.
   Rect HighlightArea(int part, int row);
-  // When only the highlighted row's pulse changed since the picture the back
-  // buffer holds (`held`), draws that row alone again and answers true.
-  bool DrawPulseStep(CImage* target, std::int32_t item, const StillKey& held);
+  // When only the highlighted row's pulse changed between the picture the
+  // back buffer holds (`held`) and the one to show (`now`), draws that row
+  // alone again and answers true.
+  bool DrawPulseStep(CImage* target, std::int32_t item, const StillKey& now, const StillKey& held);
   void DrawRowMenu(CImage* target, int base, std::int32_t item, std::int32_t firstItem, int alpha);
   void DrawCpuMarks(CImage* target);
   void DrawLanMenu(CImage* target, std::int32_t item, int alpha);
