@@ -57,10 +57,11 @@ bool ParseNumber(std::string_view text, Number& value, int base) {
 
 }  // namespace
 
-std::optional<std::uint64_t> InstalledDigest(std::string_view programPath, std::string_view listedPath) {
+namespace {
+
+std::optional<std::uint64_t> FileDigest(std::string_view programPath, bool whole) {
   os::File file;
   if (file.Open(programPath, os::FileMode::kRead) != os::FileStatus::kOk) return std::nullopt;
-  const bool whole = ReadWhole(listedPath);
   std::uint64_t digest = kDigestStart;
   std::uint64_t read = 0;
   std::array<std::uint8_t, kHeadBytes> piece;
@@ -72,6 +73,14 @@ std::optional<std::uint64_t> InstalledDigest(std::string_view programPath, std::
   }
   return digest;
 }
+
+}  // namespace
+
+std::optional<std::uint64_t> InstalledDigest(std::string_view programPath, std::string_view listedPath) {
+  return FileDigest(programPath, ReadWhole(listedPath));
+}
+
+std::optional<std::uint64_t> WholeFileDigest(std::string_view programPath) { return FileDigest(programPath, true); }
 
 std::optional<std::vector<InstalledFile>> ListInstalledFiles(std::string_view dataFolder) {
   std::vector<InstalledFile> files;
@@ -93,7 +102,7 @@ std::string FormatInstalledList(const std::vector<InstalledFile>& files) {
   return text;
 }
 
-std::optional<std::vector<InstalledFile>> ParseInstalledList(std::string_view text) {
+std::optional<std::vector<InstalledFile>> ParseInstalledList(std::string_view text, std::string_view folder) {
   std::vector<InstalledFile> files;
   while (!text.empty()) {
     const std::size_t newline = text.find('\n');
@@ -105,9 +114,10 @@ std::optional<std::vector<InstalledFile>> ParseInstalledList(std::string_view te
     if (second == std::string_view::npos || second != first + 17) return std::nullopt;
     InstalledFile file;
     file.path = std::string(line.substr(second + 1));
+    const bool outside = file.path.empty() || file.path.front() == '/' || !file.path.starts_with(folder) ||
+                         file.path.find("..") != std::string::npos;
     if (!ParseNumber(line.substr(0, first), file.size, 10) ||
-        !ParseNumber(line.substr(first + 1, 16), file.digest, 16) || !file.path.starts_with(kInstalledFolder) ||
-        file.path.find("..") != std::string::npos) {
+        !ParseNumber(line.substr(first + 1, 16), file.digest, 16) || outside) {
       return std::nullopt;
     }
     files.push_back(std::move(file));

@@ -35,6 +35,8 @@ struct InstalledFile {
 // The digest of the file at the program path as the list keeps it (the file
 // read in pieces, never whole); nothing when it cannot be read.
 std::optional<std::uint64_t> InstalledDigest(std::string_view programPath, std::string_view listedPath);
+// The same digest of every byte of the file, whatever its kind.
+std::optional<std::uint64_t> WholeFileDigest(std::string_view programPath);
 
 // Every file below the data folder's "Vask" (program path of the data
 // folder), the list itself left out, in byte order of their paths; nothing
@@ -42,8 +44,10 @@ std::optional<std::uint64_t> InstalledDigest(std::string_view programPath, std::
 std::optional<std::vector<InstalledFile>> ListInstalledFiles(std::string_view dataFolder);
 
 std::string FormatInstalledList(const std::vector<InstalledFile>& files);
-// Nothing when a line is not one the list holds.
-std::optional<std::vector<InstalledFile>> ParseInstalledList(std::string_view text);
+// Nothing when a line is not one the list holds: a path below `folder`
+// (below the data folder itself for an empty one) that never climbs out.
+std::optional<std::vector<InstalledFile>> ParseInstalledList(std::string_view text,
+                                                             std::string_view folder = kInstalledFolder);
 
 // A listed file that is not as the list says.
 struct InstalledFault {

@@ -97,6 +97,10 @@ class File {
 bool FileExists(std::string_view programPath);  // a file, not a folder
 bool FolderExists(std::string_view programPath);
 std::optional<std::uint64_t> FileSize(std::string_view programPath);
+// When the file's bytes or its entry last changed (a write, a rename onto it,
+// a copy over it), in nanoseconds of the system clock; unlike the time of the
+// last write, no program can set it back. Nothing when it is no file.
+std::optional<std::int64_t> FileChangeTime(std::string_view programPath);
 bool DeleteFile(std::string_view programPath);
 // Renames a file, atomically replacing a file at the destination.
 bool RenameFile(std::string_view fromPath, std::string_view toPath);

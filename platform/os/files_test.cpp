@@ -176,6 +176,20 @@ TEST(Files, DeleteRenameAndFolders) {
   EXPECT_FALSE(os::FileSize(tmp.Program("two")));
 }
 
+TEST(Files, ChangeTimeOfAFileOnly) {
+  os::ScopedTempFolder tmp;
+  WriteHostFile(tmp.Host("a"), "1");
+  const auto written = os::FileChangeTime(tmp.Program("a"));
+  ASSERT_TRUE(written);
+  EXPECT_GT(*written, 0);
+  WriteHostFile(tmp.Host("b"), "22");
+  ASSERT_TRUE(os::RenameFile(tmp.Program("b"), tmp.Program("a")));
+  EXPECT_GE(os::FileChangeTime(tmp.Program("a")), written);  // the clock's step may be coarser than two writes
+  EXPECT_FALSE(os::FileChangeTime(tmp.Program("none")));
+  EXPECT_TRUE(os::CreateFolder(tmp.Program("folder")));
+  EXPECT_FALSE(os::FileChangeTime(tmp.Program("folder")));
+}
+
 TEST(Files, ListsAFolderInByteOrder) {
   os::ScopedTempFolder tmp;
   WriteHostFile(tmp.Host("b.vdc"), "12345");

@@ -1,6 +1,7 @@
 #include "tools/gen_assets/generated_files.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/files/file_stream.h"
 #include "platform/files/paths.h"
@@ -54,7 +55,19 @@ std::string JoinProgramPath(std::string_view folder, std::string_view relative) 
   return path;
 }
 
+namespace {
+
+std::vector<std::string>& WrittenFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+}  // namespace
+
+std::vector<std::string> TakeWrittenFiles() { return std::exchange(WrittenFiles(), {}); }
+
 bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::vector<std::string>* errors) {
+  WrittenFiles().push_back(path);
   std::string parent = path;
   RemoveLastPathComponent(parent);
   if (!os::CreateFolder(parent) || !os::WriteFileAtomically(path, bytes)) {

@@ -50,5 +50,10 @@ bool WriteFilesBelow(const std::string& folder, const std::vector<GeneratedFile>
 // Writes one file (program path) whole, making the folders on the way.
 bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::vector<std::string>* errors);
 
+// The program paths of the files written so far by WriteFile and
+// WriteFilesBelow, which the run hands over to the build's record; the list
+// starts empty again.
+std::vector<std::string> TakeWrittenFiles();
+
 // "a/b" joined to a program folder with "\".
 std::string JoinProgramPath(std::string_view folder, std::string_view relative);

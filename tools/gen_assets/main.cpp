@@ -1,7 +1,15 @@
-// gen_assets GROUP SOURCE_ROOT OUT_DATA_FOLDER
+// gen_assets GROUP SOURCE_ROOT OUT_DATA_FOLDER [RECORD]
 //   builds one group of the game's data from the authored sources (data/)
 //   into the data tree; the groups are listed by running it without
-//   arguments.
+//   arguments. RECORD: the build's record of the files it wrote.
+// gen_assets --record RECORD DATA_FOLDER PATH...
+//   writes the build's record of files another tool wrote (paths below the
+//   data folder; a folder stands for every file below it).
+// gen_assets --repair STEPS DATA_FOLDER
+// gen_assets --check STEPS DATA_FOLDER
+//   finds the files of the data tree that are not as the build's records say
+//   (the list of steps: a record and a witness a line); --repair renews the
+//   witness of each step that must run again, --check fails.
 // gen_assets --sheet OUT.png DATA_FOLDER
 //   writes the contact sheet of a built data tree and lists its sounds with
 //   their lengths and levels.
@@ -12,6 +20,7 @@
 // gen_assets --contents DATA_FOLDER
 //   writes the list of the files the data tree installs (Vask/contents.lst),
 //   which the game checks its data against when it starts.
+#include <algorithm>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -21,6 +30,8 @@
 #include "platform/os/files.h"
 #include "tools/gen_assets/contact_sheet.h"
 #include "tools/gen_assets/cpu_decks.h"
+#include "tools/gen_assets/data_record.h"
+#include "tools/gen_assets/generated_files.h"
 #include "tools/gen_assets/groups.h"
 #include "tools/gen_assets/sound_sheet.h"
 #include "tools/tool_paths.h"
@@ -29,7 +40,10 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: gen_assets GROUP SOURCE_ROOT OUT_DATA_FOLDER\n"
+               "usage: gen_assets GROUP SOURCE_ROOT OUT_DATA_FOLDER [RECORD]\n"
+               "       gen_assets --record RECORD DATA_FOLDER PATH...\n"
+               "       gen_assets --repair STEPS DATA_FOLDER\n"
+               "       gen_assets --check STEPS DATA_FOLDER\n"
                "       gen_assets --sheet OUT.png DATA_FOLDER\n"
                "       gen_assets --sound-sheet OUT.png DATA_FOLDER\n"
                "       gen_assets --deck-codes FULL_DECKS.tsv OUT.h\n"
@@ -40,6 +54,19 @@ int Usage() {
                  static_cast<int>(kind.describes.size()), kind.describes.data());
   }
   return 2;
+}
+
+// The written files that lie below the data folder, as paths below it.
+std::vector<std::string> BelowDataFolder(const std::string& dataFolder, const std::vector<std::string>& written) {
+  const std::string prefix = JoinProgramPath(dataFolder, "");
+  std::vector<std::string> paths;
+  for (const std::string& file : written) {
+    if (!file.starts_with(prefix) || file.size() == prefix.size()) continue;
+    std::string path = file.substr(prefix.size());
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+  }
+  return paths;
 }
 
 int Report(const char* what, bool ok, const std::vector<std::string>& errors) {
@@ -90,11 +117,34 @@ int main(int argc, char** argv) {
                                                                       text.size()));
     return Report("the list of the installed files", ok, {});
   }
-  if (argc != 4 || argv[1][0] == '-') return Usage();
+  if (argc >= 4 && std::string(argv[1]) == "--record") {
+    const auto record = ProgramPathOfArgument(argv[2]);
+    const auto data = ProgramPathOfArgument(argv[3]);
+    if (!record || !data) return Usage();
+    std::vector<std::string> errors;
+    const bool ok = WriteDataRecord(*record, *data, {argv + 4, argv + argc}, &errors);
+    return Report("the build's record", ok, errors);
+  }
+  if (argc == 4 && (std::string(argv[1]) == "--repair" || std::string(argv[1]) == "--check")) {
+    const auto list = ProgramPathOfArgument(argv[2]);
+    const auto data = ProgramPathOfArgument(argv[3]);
+    if (!list || !data) return Usage();
+    std::vector<std::string> errors;
+    const auto text = ReadSourceFile(*list, &errors);
+    const auto steps = text ? ParseRecordedSteps(*text) : std::nullopt;
+    if (!steps) return Report("the list of the build's steps", false, errors);
+    // Repairing, a changed file is no failure: the build makes it again.
+    const bool repair = std::string(argv[1]) == "--repair";
+    const bool whole = CheckRecordedSteps(*steps, *data, repair);
+    return whole || repair ? 0 : 1;
+  }
+  if ((argc != 4 && argc != 5) || argv[1][0] == '-') return Usage();
   const auto source = ProgramPathOfArgument(argv[2]);
   const auto data = ProgramPathOfArgument(argv[3]);
-  if (!source || !data) return Usage();
+  const auto record = argc == 5 ? ProgramPathOfArgument(argv[4]) : std::optional<std::string>(std::string());
+  if (!source || !data || !record) return Usage();
   std::vector<std::string> errors;
-  const bool ok = BuildGroup(argv[1], {*source, *data}, &errors);
+  bool ok = BuildGroup(argv[1], {*source, *data}, &errors);
+  if (ok && !record->empty()) ok = WriteDataRecord(*record, *data, BelowDataFolder(*data, TakeWrittenFiles()), &errors);
   return Report(argv[1], ok, errors);
 }

@@ -442,6 +442,12 @@ std::optional<std::uint64_t> FileSize(std::string_view programPath) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+std::optional<std::int64_t> FileChangeTime(std::string_view programPath) {
+  struct stat st{};
+  if (!StatProgramPath(programPath, &st) || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+}
+
 bool DeleteFile(std::string_view programPath) {
   const auto host = Resolve(programPath);
   return host && ::unlink(host->c_str()) == 0;
