@@ -54,19 +54,28 @@ check "damaged record" "flcrc" SDL_VIDEODRIVER=dummy "$game" -win
 # Damaged or missing installed data: the start checks the card tables and
 # every file it installed, and one the screens or the duels cannot do without
 # stops it with status 1, named on standard error and in the box. Each case
-# runs a copy of the program beside a copy of the data tree (links, the one
-# file changed), as "-win" and as "-autoduel", which never duels on broken
-# card tables.
-data="$(dirname "$game")/data"
+# runs a copy of the program beside a copy of the data tree (links to each
+# file, the one file changed a copy of its own), as "-win" and as "-autoduel",
+# which never duels on broken card tables. The build's data tree may itself
+# be links to another build's folders: the copy follows them, so that only
+# files are links, and nothing is changed that does not lie inside the case's
+# own folder as a file of its own.
+data="$(realpath "$(dirname "$game")/data")"
 damaged() {
   local name="$1" file="$2" how="$3" switch="$4"
   local dir="$work/tree-$name"
   mkdir -p "$dir"
   cp "$game" "$dir/zantri"
-  cp -as "$data" "$dir/data"
+  cp -rsL "$data" "$dir/data"
   local target="$dir/data/$file" size
   size=$(stat -L -c %s "$target")
   cp --remove-destination "$(readlink -f "$target")" "$target"
+  if [ -L "$target" ] || [ ! -f "$target" ] || [ "$(realpath "$target")" != "$(realpath "$dir")/data/$file" ]; then
+    echo "FAIL: $name: $target is no file of the case's own (it leads to $(realpath "$target")): left as it is" >&2
+    failures=$((failures + 1))
+    rm -rf "$dir"
+    return
+  fi
   case "$how" in
     missing) rm "$target" ;;
     empty) : >"$target" ;;
@@ -78,8 +87,14 @@ damaged() {
   (cd "$home" && XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
     timeout "$wait_s" env -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$dir/zantri" "$switch" >"$home/out" 2>&1)
   local status=$?
-  if [ "$status" -eq 1 ] && grep -q "^data: .*/data/$file: " "$home/out" && grep -q "Fatal Error" "$home/out" &&
-    grep -q "could not be loaded from" "$home/out"; then
+  # The box names the file too; "--check-data" checks without a window.
+  local told=yes
+  if [ "$switch" = --check-data ]; then
+    ! grep -q "Fatal Error" "$home/out" || told=no
+  else
+    grep -q "Fatal Error" "$home/out" && grep -q "could not be loaded from" "$home/out" || told=no
+  fi
+  if [ "$status" -eq 1 ] && grep -q "^data: .*/data/$file: " "$home/out" && [ "$told" = yes ]; then
     echo "ok: $name: status $status, $(grep -c '^data: ' "$home/out") file(s) named"
   else
     echo "FAIL: $name: status $status (expected 1, the file named on standard error and in the box): \
@@ -94,6 +109,19 @@ for how in missing empty halved random; do
 done
 damaged "CARD_NameENG random" "Vask/bin#/CARD_NameENG.bin" random -win
 damaged "CARD_IndxENG halved" "Vask/bin#/CARD_IndxENG.bin" halved -autoduel
+# The same check alone, as scripts/test runs it after the suite: every
+# language's tables, the listed files; and the whole tree passes it.
+damaged "CARD_NameSPA random, checked alone" "Vask/bin#/CARD_NameSPA.bin" random --check-data
+damaged "title script halved, checked alone" "Vask/y/title/title.txt" halved --check-data
+damaged "a picture emptied, checked alone" "Vask/y/title/level_up_e.zga" empty --check-data
+(cd "$work" && timeout "$wait_s" env -u ZANTRI_DATA_DIR "$game" --check-data >"$work/whole" 2>&1)
+status=$?
+if [ "$status" -eq 0 ] && grep -q "is whole" "$work/whole" && ! grep -q '^data: .*: ' "$work/whole"; then
+  echo "ok: the whole tree checked alone: status 0"
+else
+  echo "FAIL: the whole tree checked alone: status $status (expected 0): $(cat "$work/whole")" >&2
+  failures=$((failures + 1))
+fi
 
 # An X server of 8-bit colours, which the game cannot draw in: it says so in
 # a box beside its window and on standard error, naming the desktop's
