@@ -58,6 +58,7 @@ constexpr DuelOption kDuelOptions[] = {
 };
 
 constexpr std::string_view kHelpOption = "--help";
+constexpr std::string_view kCheckDataOption = "--check-data";
 
 }  // namespace
 
@@ -104,12 +105,15 @@ void PrintCommandLineHelp(std::ostream& out) {
     row(duel.argument.empty() ? std::string(duel.text) : std::string(duel.text) + " " + std::string(duel.argument),
         duel.told);
   }
+  row(kCheckDataOption, "checks the game's data as a start does, names on standard error each file missing or\n"
+                        "                  damaged, and exits: status 0 when the data is whole, 1 when not");
   row(kHelpOption, "prints these options and exits");
 }
 
 std::optional<int> AnswerCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
                                      std::ostream& err) {
   const auto known = [](std::string_view argument) {
+    if (argument == kCheckDataOption) return true;
     for (const Switch& s : kSwitches)
       if (argument == s.text) return true;
     return false;
@@ -140,6 +144,10 @@ std::optional<int> AnswerCommandLine(const std::vector<std::string>& arguments, 
     return kCommandLineMisused;
   }
   return std::nullopt;
+}
+
+bool AsksForDataCheck(const std::vector<std::string>& arguments) {
+  return std::find(arguments.begin(), arguments.end(), kCheckDataOption) != arguments.end();
 }
 
 std::string JoinedCommandLine() {

@@ -28,7 +28,7 @@ run() {
 status=$(run help --help)
 [ "$status" -eq 0 ] || fail "--help: status $status, expected 0"
 for option in -win -16 -24 -32 -nosound -fps -speedy -e -h -duel -autoduel "-replay FILE" \
-  -Ljpn -Leng -Lger -Lfra -Lita -Lspa --help; do
+  -Ljpn -Leng -Lger -Lfra -Lita -Lspa --check-data --help; do
   grep -qF -- "  $option " "$work/help/out" || fail "--help does not name $option: $(cat "$work/help/out")"
 done
 [ ! -s "$work/help/err" ] || fail "--help wrote to standard error: $(cat "$work/help/err")"

@@ -25,6 +25,7 @@
 #include "shell/core/scene_manager.h"
 #include "game/command_line.h"
 #include "game/display_mode.h"
+#include "game/installed_data.h"
 #include "game/picture_seen.h"
 #include "game/scene_factory.h"
 #include "shell/language/language.h"
@@ -586,29 +587,15 @@ bool CGame::CheckInstalledData() {
   std::vector<std::string> fatal;
   std::vector<std::string> leftOut;
   const int language = card_db().language();
-  const auto note = [&](const std::string& listedPath, std::string_view what) {
-    if (listedPath == card_language_table_path(LanguageTable::kDlgIndx, language) ||
-        listedPath == card_language_table_path(LanguageTable::kDlgText, language)) {
+  for (const DataFileFault& fault : FindDataFileFaults()) {
+    if (fault.listedPath == card_language_table_path(LanguageTable::kDlgIndx, language) ||
+        fault.listedPath == card_language_table_path(LanguageTable::kDlgText, language)) {
       SetEnglishNotices(true);
     }
-    const std::string path = NormalizePath(listedPath);
-    std::fprintf(stderr, "data: %s: %.*s\n", ShownPath(path).c_str(), static_cast<int>(what.size()), what.data());
-    const bool stops = listedPath.ends_with(".txt") || listedPath.ends_with(".bin");
-    std::vector<std::string>& list = stops ? fatal : leftOut;
+    const std::string path = NormalizePath(fault.listedPath);
+    std::fprintf(stderr, "data: %s: %s\n", ShownPath(path).c_str(), fault.what.c_str());
+    std::vector<std::string>& list = DataFileStopsTheStart(fault.listedPath) ? fatal : leftOut;
     if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
-  };
-  for (const CardDatabase::TableProblem& problem : card_db().CheckTablesWhole()) note(problem.path, problem.what);
-  CFileStream listFile;
-  listFile.SetSizeLimit(kInstalledListMaxBytes);
-  const auto list = listFile.OpenAndLoad(kInstalledListPath) == kStreamOk
-                        ? ParseInstalledList({reinterpret_cast<const char*>(listFile.GetData()), listFile.GetSize()})
-                        : std::nullopt;
-  if (!list) {
-    note(std::string(kInstalledListPath), "missing or damaged");
-  } else {
-    for (const InstalledFault& fault : CheckInstalledFiles(GetBaseDirectory(), *list)) {
-      note(fault.path, fault.missing ? "missing" : "damaged");
-    }
   }
   if (!fatal.empty()) {
     std::vector<std::string> all = fatal;

@@ -111,6 +111,11 @@ TEST(InstalledList, LinesThatAreNotTheListsAreRefused) {
   };
   for (const char* line : lines) EXPECT_FALSE(ParseInstalledList(line)) << line;
   EXPECT_EQ(ParseInstalledList(""), std::vector<InstalledFile>{});
+  // Below the data folder itself (the build's records): anywhere in it, never out of it.
+  EXPECT_TRUE(ParseInstalledList("12 00000000000000ab Audio/a.wav\n", ""));
+  for (const char* line : {"12 00000000000000ab /etc/passwd\n", "12 00000000000000ab Audio/../../etc/passwd\n"}) {
+    EXPECT_FALSE(ParseInstalledList(line, "")) << line;
+  }
   EXPECT_EQ(ParseInstalledList("3 00000000000000Ab Vask/y/a b.txt\n"),
             (std::vector<InstalledFile>{{"Vask/y/a b.txt", 3, 0xab}}));
 }
