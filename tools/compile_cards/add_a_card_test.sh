@@ -18,7 +18,7 @@ source_root=$1 work=$2 duel_sim=$6 card_tools_tests=$7 effects_cards_tests=$8 du
 # the sanitizers, without the leak checker).
 runner=(${ZANTRI_TOOL_RUNNER:+"$ZANTRI_TOOL_RUNNER"})
 compile_cards=("${runner[@]}" "$3") validate_cards=("${runner[@]}" "$4") gen_assets=("${runner[@]}" "$5")
-unset ZANTRI_UPDATE_GOLDEN
+unset ZANTRI_UPDATE_GOLDENS
 
 fail() {
   echo "FAILED: $*" >&2
