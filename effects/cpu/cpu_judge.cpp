@@ -165,7 +165,7 @@ constexpr std::array<u16, 3> kTurnsAttackFaceDown = {card::kEquipsAttackerThenDe
                                                      card::kEquipsAttackerGainsHalfAtk, card::kFlipTurnsAttackOnAlly};
 // Monsters summoned face up in attack position whatever the board: their
 // effects act on their summon or while they stand face up.
-constexpr std::array<u16, 14> kSummonedFaceUp = {
+constexpr u16 kSummonedFaceUp[] = {
     card::kCoinTossBoardWipe,       card::kLoweredDestroysFoe,  card::kSummonDestroysKnight,
     card::kTributeBurn500,          card::kHoldsAttachedFoe,    card::kSummonSearchRitualMonster,
     card::kSummonSearchRitualSpell, card::kSummonFetchesRam,    card::kCopiesFoePrintedStats,
