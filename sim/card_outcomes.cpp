@@ -234,8 +234,8 @@ bool posted_on_a_settled_board(const Duel& duel) {
 void OutcomeWatch::posted(const Duel& duel, const DuelEvent& event, std::size_t index) {
   // An outcome ends before the next action: an event posted once its events
   // were all played, nothing of it pending, and, for an effect shown outside
-  // the chain, its show played in an earlier frame (the rule step that runs
-  // as the show ends is still its own: an upkeep's payment after its ask).
+  // the chain, not its own step's (still_its_own_step: the payment of an
+  // upkeep, as its show ends or after its player's answer).
   posted_ = index + 1;
   if (open_ && finished_ && posted_on_a_settled_board(duel) && !still_its_own_step(duel, index)) {
     // What the step runs (a discard it asks for) is not the effect's when
