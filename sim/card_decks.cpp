@@ -137,6 +137,9 @@ constexpr NamedPartners kNamedPartners[] = {
     {card::kFlipBreaksKnightOath, {card::kKnightsToDefence, card::kNormalKnight1450}},
     // The spell whose special summons a card sends to the graveyard.
     {card::kRevivalLock, {card::kReviveFromEitherGrave}},
+    // The spells that bring a monster back from the graveyard, for the card
+    // that draws each time one comes back.
+    {card::kGraveSummonDraw, {card::kReviveFromEitherGrave, card::kBoundRevivalSpell, card::kGraveSummonSpell}},
     // Spells that act on one player's hand, deck or life points, for the
     // opponent's copy of a deck that turns them on their player.
     {card::kReflectsPlayerEffect, {card::kDrawTwo, card::kLookOneFoeHandCard, card::kGiveLife200}},

@@ -22,28 +22,28 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kCoinTossBoardWipe, {kAnyLoss, kNone}, {"*:foe-monster*>*grave", "*:monster*>*grave",
                                                    "own:deck*>monster*", "own:hand>monster*", "own:deck*>hand"}},
     {card::kFlipBreaksKnightOath, {}, {"*:*spell-up>*grave", "*:*monster-up-def>*monster-up-atk"}},
-    {card::kBattleLossSearchAtk1500, {}, {"own:deck*>hand"}},
+    {card::kBattleLossSearchAtk1500, {}, {"1 own:deck*>hand"}},
     {card::kHandDamageStopper, {}, {"own:hand>grave"}},
-    {card::kAttachedTrapSummonSeraph, {}, {"own:deck*>monster*"}},
-    {card::kFlipTrapHunterReptile, {}, {"*:*spell*>*grave"}},
+    {card::kAttachedTrapSummonSeraph, {}, {"1 own:deck*>monster*"}},
+    {card::kFlipTrapHunterReptile, {}, {"1 *:*spell*>*grave"}},
     {card::kTributeBurnHalfAtk, {kNone, kAnyLoss}, {}},
-    {card::kRiseBouncesFoeMonster, {}, {"*:foe-monster*>*hand"}},
-    {card::kFlipTrapFromGrave, {}, {"own:grave>hand"}},
-    {card::kHitMakesFoeDiscard, {}, {"*:foe-hand>*grave"}},
-    {card::kLoweredDestroysFoe, {}, {"*:foe-monster*>*grave"}},
+    {card::kRiseBouncesFoeMonster, {}, {"1 *:foe-monster*>*hand"}},
+    {card::kFlipTrapFromGrave, {}, {"1 own:grave>hand"}},
+    {card::kHitMakesFoeDiscard, {}, {"1 *:foe-hand>*grave"}},
+    {card::kLoweredDestroysFoe, {}, {"1 *:foe-monster*>*grave"}},
     {card::kSummonsGiveLife500, {gain(500), kNone}, {}},
     {card::kMilledReturnsToDeck, {}, {"own:grave>deck*"}},
-    {card::kHitDrawsCard, {}, {"own:deck*>hand"}},
-    {card::kFlipTrapHunterBrute, {}, {"*:*spell*>*grave"}},
+    {card::kHitDrawsCard, {}, {"1 own:deck*>hand"}},
+    {card::kFlipTrapHunterBrute, {}, {"1 *:*spell*>*grave"}},
     {card::kBanishesBothBattlers, {}, {"*:*monster*>*removed", "*:battle>*removed"}},
     {card::kFlipBurnPerFoeSpellTrap, {kNone, kAnyLoss}, {}},
-    {card::kEquipAtk1000Recurs, {}, {"own:grave>deck-top"}},
+    {card::kEquipAtk1000Recurs, {}, {"1 own:grave>deck-top"}},
     {card::kEquipAtk500Burn, {kNone, loss(500)}, {}},
-    {card::kEquipDef800PayReturn, {}, {"own:grave>deck-top"}},
-    {card::kEquipBoth700Returns, {}, {"own:grave>deck-top"}},
-    {card::kSummonNamedPairFromDeck, {}, {"own:hand>monster*", "own:deck*>monster*"}},
-    {card::kForceFoeToAttackPos, {}, {"*:foe-monster*>foe-monster-up-atk"}},
-    {card::kEquipAtk700PayReturn, {}, {"own:grave>deck-top"}},
+    {card::kEquipDef800PayReturn, {}, {"1 own:grave>deck-top"}},
+    {card::kEquipBoth700Returns, {}, {"1 own:grave>deck-top"}},
+    {card::kSummonNamedPairFromDeck, {}, {"1 own:hand>monster*", "1 own:deck*>monster*"}},
+    {card::kForceFoeToAttackPos, {}, {"1 *:foe-monster*>foe-monster-up-atk"}},
+    {card::kEquipAtk700PayReturn, {}, {"1 own:grave>deck-top"}},
     {card::kKnightsToDefence, {}, {"*:*monster-up-atk>*monster-up-def"}},
     {card::kFieldPyreStoneSylvanAvian, {}, {"*:foe-field-up>*grave"}},
     {card::kFieldSorcererSeraphTidal, {}, {"*:foe-field-up>*grave"}},
@@ -65,43 +65,43 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kBurn1000SelfBurn500, {loss(500), loss(1000)}, {}},
     {card::kFlipFoeAndBanAttacks, {}, {"*:foe-monster-down-*>foe-monster-up-*"}},
     {card::kFlipAllFoeFaceDown, {}, {"*:foe-monster-down-*>foe-monster-up-*"}},
-    {card::kAttachedTrapSummonWyrm, {}, {"own:deck*>monster*"}},
-    {card::kPay1000RecoverFusionSpell, {}, {"own:grave>hand"}},
+    {card::kAttachedTrapSummonWyrm, {}, {"1 own:deck*>monster*"}},
+    {card::kPay1000RecoverFusionSpell, {}, {"1 own:grave>hand"}},
     {card::kDestroysUmbralAfterCalc, {}, {"*:foe-monster*>*grave"}},
-    {card::kStandbyTributeDestroyTwo, {}, {"*:*monster*>*grave"}},
-    {card::kPay5000ExtraSummon, {}, {"own:extra>monster-up-atk"}},
-    {card::kDiscardFetchesCopies, {}, {"own:deck*>hand"}},
-    {card::kFlipSpellFromGrave, {}, {"own:grave>hand"}},
+    {card::kStandbyTributeDestroyTwo, {}, {"2 *:*monster*>*grave"}},
+    {card::kPay5000ExtraSummon, {}, {"1 own:extra>monster-up-atk"}},
+    {card::kDiscardFetchesCopies, {}, {"2 own:deck*>hand"}},
+    {card::kFlipSpellFromGrave, {}, {"1 own:grave>hand"}},
     // its flip gains 3000; leaving the field later it loses 5000
     {card::kFlipLife3000Debt5000, {kAnyChange, kNone}, {}},
-    {card::kOwnDiscardDraws2, {}, {"own:deck*>hand"}},
-    {card::kFlipDestroysNonTrap, {}, {"*:*spell*>*grave", "*:*field*>*grave"}},
+    {card::kOwnDiscardDraws2, {}, {"2 own:deck*>hand"}},
+    {card::kFlipDestroysNonTrap, {}, {"1 *:*spell*>*grave", "1 *:*field*>*grave"}},
     {card::kReturnsFromGraveEachStandby, {}, {"own:grave>hand"}},
-    {card::kGraveReturnsToDeckTop, {}, {"own:grave>deck-top"}},
+    {card::kGraveReturnsToDeckTop, {}, {"1 own:grave>deck-top"}},
     {card::kFlipPay2000Burn1000, {kNone, loss(1000)}, {}},
     // one at a time: the first ones end above the bottom
     {card::kLoweredReturnsHand, {}, {"own:hand>deck-bottom", "own:hand>deck"}},
-    {card::kSummonDestroysKnight, {}, {"*:*monster-up-*>*grave"}},
-    {card::kFlipDestroysMonster, {}, {"*:*monster*>*grave"}},
-    {card::kPay3000MillExtraDeck, {}, {"own:extra>grave"}},
+    {card::kSummonDestroysKnight, {}, {"1 *:*monster-up-*>*grave"}},
+    {card::kFlipDestroysMonster, {}, {"1 *:*monster*>*grave"}},
+    {card::kPay3000MillExtraDeck, {}, {"1 own:extra>grave"}},
     {card::kTributeBurn500, {kNone, loss(500)}, {}},
-    {card::kHitMakesFoeDraw2, {}, {"foe:foe-deck*>foe-hand"}},
+    {card::kHitMakesFoeDraw2, {}, {"2 foe:foe-deck*>foe-hand"}},
     {card::kBurn1000, {kNone, loss(1000)}, {}},
-    {card::kFlipDrawOne, {}, {"own:deck*>hand"}},
-    {card::kFlipBouncesMonster, {}, {"*:*monster*>*hand"}},
+    {card::kFlipDrawOne, {}, {"1 own:deck*>hand"}},
+    {card::kFlipBouncesMonster, {}, {"1 *:*monster*>*hand"}},
     // in each standby phase of its controller; handing it over is a cost
     {card::kPassedControlDrains300, {loss(300), kNone}, {}},
-    {card::kFlipMillsFoeFive, {}, {"foe:foe-deck*>foe-grave"}},
-    {card::kBattleLossSearchDef1500, {}, {"own:deck*>hand"}},
+    {card::kFlipMillsFoeFive, {}, {"5 foe:foe-deck*>foe-grave"}},
+    {card::kBattleLossSearchDef1500, {}, {"1 own:deck*>hand"}},
     {card::kSecondBattlePhase, {}, {"*:foe-spell-up>*grave"}},
-    {card::kFlipDestroysTwoSet, {}, {"*:*spell-down>*grave", "*:*field-down>*grave"}},
-    {card::kFlipHandResetFive, {}, {"*:hand>*grave", "*:foe-hand>*grave", "own:deck*>hand",
-                                    "foe:foe-deck*>foe-hand"}},
-    {card::kFlipBouncesUpToTwo, {}, {"*:*monster*>*hand"}},
-    {card::kFlipFoeDrawsThree, {}, {"foe:foe-deck*>foe-hand", "foe:foe-deck*>foe-grave"}},
-    {card::kFlipSwapsControl, {}, {"*:monster*>foe-monster*", "*:foe-monster*>monster*"}},
+    {card::kFlipDestroysTwoSet, {}, {"2 *:*spell-down>*grave", "2 *:*field-down>*grave"}},
+    {card::kFlipHandResetFive, {}, {"*:hand>*grave", "*:foe-hand>*grave", "5 own:deck*>hand",
+                                    "5 foe:foe-deck*>foe-hand"}},
+    {card::kFlipBouncesUpToTwo, {}, {"2 *:*monster*>*hand"}},
+    {card::kFlipFoeDrawsThree, {}, {"3 foe:foe-deck*>foe-hand", "3 foe:foe-deck*>foe-grave"}},
+    {card::kFlipSwapsControl, {}, {"1 *:monster*>foe-monster*", "1 *:foe-monster*>monster*"}},
     {card::kAttachTrapStopOrBoost, {}, {"*:foe-monster-up-atk>foe-monster-up-def"}},
-    {card::kEquipTributeSummon, {}, {"own:deck*>monster*"}},
+    {card::kEquipTributeSummon, {}, {"1 own:deck*>monster*"}},
     {card::kDestroyAllSerpents, {}, {"*:*monster-up-*>*grave"}},
     {card::kDestroyEquippedMonsters, {}, {"*:*monster-up-*>*grave"}},
     {card::kDestroyAllUndead, {}, {"*:*monster-up-*>*grave"}},
@@ -117,9 +117,9 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kRitualUndead6, {}, {"*:hand>*grave", "*:monster*>*grave", "*:hand>monster-up-*"}},
     {card::kRitualBlazeInsect6, {}, {"*:hand>*grave", "*:monster*>*grave", "*:hand>monster-up-*"}},
     {card::kRitualUmbralPyre7, {}, {"*:hand>*grave", "*:monster*>*grave", "*:hand>monster-up-*"}},
-    {card::kDestroySummonedDef500, {}, {"*:foe-monster*>*grave"}},
-    {card::kDestroySummonedAtk500, {}, {"*:foe-monster*>*grave"}},
-    {card::kFlipUpDestroyDef2000, {}, {"*:*monster-down-def>*grave"}},
+    {card::kDestroySummonedDef500, {}, {"1 *:foe-monster*>*grave"}},
+    {card::kDestroySummonedAtk500, {}, {"1 *:foe-monster*>*grave"}},
+    {card::kFlipUpDestroyDef2000, {}, {"1 *:*monster-down-def>*grave"}},
     {card::kDestroyFoeStrongestAtk, {}, {"*:foe-monster-up-atk>*grave"}},
     {card::kLowFlipBane, {}, {"*:*monster*>*grave"}},
     {card::kRitualSorcerer8, {}, {"*:hand>*grave", "*:monster*>*grave", "*:hand>monster-up-*"}},
@@ -132,41 +132,41 @@ constexpr OutcomeRule kOutcomeRules[] = {
     // its battles' damage goes to the opponent too
     {card::kHoldsAttachedFoe, {kNone, kAnyLoss}, {"*:foe-monster*>spell*", "*:foe-monster*>*grave"}},
     {card::kSelfWipeBurnsHalfAtk, {kNone, kAnyLoss}, {"*:monster*>*grave"}},
-    {card::kEquipsAttackerThenDestroys, {kNone, kAnyLoss}, {"own:monster*>spell-up", "*:foe-monster*>*grave"}},
-    {card::kThreeCoinsDestroy, {}, {"*:foe-monster*>*grave"}},
+    {card::kEquipsAttackerThenDestroys, {kNone, kAnyLoss}, {"*:monster*>spell-up", "*:foe-monster*>*grave"}},
+    {card::kThreeCoinsDestroy, {}, {"1 *:foe-monster*>*grave"}},
     {card::kTributeAttackerPyreBoost, {}, {"own:nowhere>monster*"}},
     // drawn, it costs the drawer
     {card::kFlipShuffleIntoFoeDeck, {loss(1000), kNone}, {"own:monster*>foe-deck*", "foe:hand>monster-up-def"}},
     {card::kTrioTributeAndReturn, {}, {"own:grave>monster*"}},
-    {card::kDestroyBothLoseAtk, {kAnyLoss, kAnyLoss}, {"*:*monster-up-*>*grave"}},
+    {card::kDestroyBothLoseAtk, {kAnyLoss, kAnyLoss}, {"1 *:*monster-up-*>*grave"}},
     {card::kBattleDecoys, {}, {"own:deck*>monster-down-def", "own:monster*>monster-down-def"}},
-    {card::kReviveBattleDestroyed, {}, {"*:*grave>*monster*"}},
+    {card::kReviveBattleDestroyed, {}, {"1 *:*grave>*monster*"}},
     {card::kRitualSummonsFoeHolder, {}, {"*:hand>*grave", "*:monster*>*grave", "*:hand>monster-up-*"}},
-    {card::kRemoveHandCardThreeTurns, {}, {"foe:foe-hand>foe-removed"}},
-    {card::kSummonTwoKnightsFromHand, {}, {"own:hand>monster*"}},
+    {card::kRemoveHandCardThreeTurns, {}, {"1 *:foe-hand>*removed"}},
+    {card::kSummonTwoKnightsFromHand, {}, {"2 own:hand>monster*"}},
     // a card drawn and discarded at once
-    {card::kDrawThreeDiscardTwo, {}, {"own:deck*>hand", "own:hand>grave", "own:deck*>grave"}},
+    {card::kDrawThreeDiscardTwo, {}, {"3 own:deck*>hand", "2 own:hand>grave", "2 own:deck*>grave"}},
     {card::kSendAllCopiesToGrave, {}, {"*:*deck*>*grave", "*:*hand>*grave", "*:*extra>*grave"}},
     {card::kStealRedirectsAttack, {kAnyLoss, kAnyLoss}, {"*:foe-monster*>monster*", "*:*monster*>battle",
                                                          "*:battle>*grave", "*:*monster-down-def>*monster-up-def"}},
-    {card::kDestroyLowestAtkFoe, {}, {"*:foe-monster-up-*>*grave"}},
-    {card::kDestroySummoned1000Atk, {}, {"*:foe-monster*>*grave"}},
+    {card::kDestroyLowestAtkFoe, {}, {"1 *:foe-monster-up-*>*grave"}},
+    {card::kDestroySummoned1000Atk, {}, {"1 *:foe-monster*>*grave"}},
     {card::kFusionSummonSpell, {}, {"*:hand>*grave", "*:monster*>*grave", "*:extra>monster-up-*"}},
-    {card::kDestroyFaceUpTrap, {}, {"*:*spell-up>*grave"}},
-    {card::kDestroyTwoOwnOneFoe, {}, {"*:*monster*>*grave"}},
+    {card::kDestroyFaceUpTrap, {}, {"1 *:*spell-up>*grave"}},
+    {card::kDestroyTwoOwnOneFoe, {}, {"3 *:*monster*>*grave"}},
     {card::kGainLife400, {gain(400), kNone}, {}},
     {card::kBurn300, {kNone, loss(300)}, {}},
-    {card::kReviveFromEitherGrave, {}, {"*:*grave>monster*"}},
-    {card::kDestroySpellZoneNonTrap, {}, {"*:*spell*>*grave", "*:*field*>*grave"}},
-    {card::kDrawTwo, {}, {"own:deck*>hand"}},
-    {card::kRemoveTwoFoeGraveMonsters, {}, {"foe:foe-grave>foe-removed"}},
+    {card::kReviveFromEitherGrave, {}, {"1 *:*grave>monster*"}},
+    {card::kDestroySpellZoneNonTrap, {}, {"1 *:*spell*>*grave", "1 *:*field*>*grave"}},
+    {card::kDrawTwo, {}, {"2 own:deck*>hand"}},
+    {card::kRemoveTwoFoeGraveMonsters, {}, {"2 foe:foe-grave>foe-removed"}},
     // and what the summon wakes: a gain of 165, a monster that destroys itself
     {card::kPaidExtraNormalSummon, {kAnyGain, kAnyGain}, {"own:hand>monster*", "*:monster*>*grave"}},
     {card::kCounterAllMonsterWipe, {}, {"*:foe-monster*>*grave"}},
     {card::kCounterFoeMonsterWipe, {}, {"*:foe-monster*>*grave"}},
-    {card::kDiscardDestroyMonster, {}, {"*:*monster*>*grave"}},
-    {card::kRemoveFiveGraveCards, {}, {"*:*grave>*removed"}},
-    {card::kDiscardUpToThreeMonsters, {}, {"own:hand>grave"}},
+    {card::kDiscardDestroyMonster, {}, {"1 *:*monster*>*grave"}},
+    {card::kRemoveFiveGraveCards, {}, {"5 *:*grave>*removed"}},
+    {card::kDiscardUpToThreeMonsters, {}, {"3 own:hand>grave"}},
     {card::kRevivalLock, {}, {"*:*monster*>*grave"}},
     {card::kHalfLifeNegateAny, {}, {"*:*monster*>*grave", "*:*spell*>*grave", "*:*field*>*grave"}},
     {card::kDiscardNegateSpell, {}, {"*:foe-spell*>*grave", "*:foe-field*>*grave"}},
@@ -178,37 +178,38 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kDestroyAllFaceUpBeast, {}, {"*:*monster-up-*>*grave"}},
     {card::kDiscardCounter, {kNone, kAnyLoss}, {}},
     {card::kBurn200PerFoeHandCard, {kNone, kAnyLoss}, {}},
-    {card::kSearchFusionSummonSpell, {}, {"own:deck*>hand"}},
+    {card::kSearchFusionSummonSpell, {}, {"1 own:deck*>hand"}},
     {card::kEquip500ReturnsToDeckTop, {}, {"own:grave>deck-top"}},
-    {card::kFoeAttackerToDefence, {}, {"*:foe-monster-up-atk>foe-monster-up-def"}},
-    {card::kDiscardOnDamage, {}, {"*:foe-hand>*grave"}},
+    {card::kFoeAttackerToDefence, {}, {"1 *:foe-monster-up-atk>foe-monster-up-def"}},
+    {card::kDiscardOnDamage, {}, {"1 *:foe-hand>*grave"}},
     {card::kBouncesAttacker, {}, {"*:foe-monster*>*hand"}},
-    {card::kRecurringDeckSummon1500, {}, {"own:deck*>monster*"}},
+    {card::kRecurringDeckSummon1500, {}, {"1 own:deck*>monster*"}},
     {card::kDestroyFoeAttackPosition, {}, {"*:foe-monster*-atk>*grave"}},
     {card::kEachPlayerTributes, {}, {"*:foe-monster*>*grave"}},
     {card::kDestroySpellTrapAndField, {}, {"*:*spell*>*grave", "*:*field*>*grave"}},
     {card::kCounterSpellZoneWipe, {}, {"*:foe-spell*>*grave", "*:foe-field*>*grave"}},
+    // a card for each copy in force, under one show
     {card::kMillOnAttack, {}, {"foe:foe-deck*>foe-grave"}},
     {card::kStandbyFlipAllPositions, {}, {"*:*monster*>*monster-up-*", "*:*monster-down-atk>*monster-down-def"}},
-    {card::kDrawOneFoeGains1000, {kNone, gain(1000)}, {"own:deck*>hand"}},
+    {card::kDrawOneFoeGains1000, {kNone, gain(1000)}, {"1 own:deck*>hand"}},
     {card::kAttackToll, {kAnyLoss, kNone}, {}},
     {card::kDiscardFiveWipeField, {}, {"*:*monster*>*grave", "*:*spell*>*grave", "*:*field*>*grave"}},
     // in each of the opponent's standby phases
     {card::kEquipTakesFoeControl, {kNone, gain(1000)}, {}},
     {card::kDefenceField, {}, {"*:foe-field-up>*grave"}},
-    {card::kPay1000DiscardFoeChoice, {}, {"*:foe-hand>*grave"}},
-    {card::kPay1000FoeDiscardsTwo, {}, {"*:foe-hand>*grave"}},
-    {card::kDiscardTwoTurnFaceDown, {}, {"*:*monster-up-*>*monster-down-*"}},
-    {card::kShuffleFoeHandCard, {}, {"foe:foe-hand>foe-deck*"}},
+    {card::kPay1000DiscardFoeChoice, {}, {"1 *:foe-hand>*grave"}},
+    {card::kPay1000FoeDiscardsTwo, {}, {"2 *:foe-hand>*grave"}},
+    {card::kDiscardTwoTurnFaceDown, {}, {"1 *:*monster-up-*>*monster-down-*"}},
+    {card::kShuffleFoeHandCard, {}, {"1 foe:foe-hand>foe-deck*"}},
     {card::kHandToll, {kAnyLoss, kNone}, {"own:hand>*", "*:monster*>*grave"}},
-    {card::kDestroyAnySpellZoneCard, {}, {"*:*spell*>*grave", "*:*field*>*grave"}},
+    {card::kDestroyAnySpellZoneCard, {}, {"1 *:*spell*>*grave", "1 *:*field*>*grave"}},
     {card::kReturnSpellZonesToHand, {}, {"*:*spell*>*hand", "*:*field*>*hand"}},
-    {card::kOneOfFiveFromDeck, {}, {"own:deck*>hand", "own:deck*>grave"}},
-    {card::kSpellFromFoeGrave, {}, {"foe:foe-grave>hand"}},
+    {card::kOneOfFiveFromDeck, {}, {"1 own:deck*>hand", "4 own:deck*>grave"}},
+    {card::kSpellFromFoeGrave, {}, {"1 foe:foe-grave>hand"}},
     {card::kGain300PerMonster, {kAnyGain, kNone}, {}},
     {card::kBlocksOpponent, {kNone, gain(1000)}, {}},
-    {card::kDestroyThenSetFromHand, {}, {"*:foe-spell*>*grave", "*:foe-field*>*grave", "own:hand>spell-down"}},
-    {card::kBoundRevivalTrap, {}, {"own:grave>monster-up-atk"}},
+    {card::kDestroyThenSetFromHand, {}, {"1 *:foe-spell*>*grave", "1 *:foe-field*>*grave", "1 own:hand>spell-down"}},
+    {card::kBoundRevivalTrap, {}, {"1 own:grave>monster-up-atk"}},
     {card::kDestroyChosenAttribute, {}, {"*:*monster-up-*>*grave"}},
     {card::kGainAttackerAtk, {kAnyGain, kNone}, {}},
     // its upkeep
@@ -216,18 +217,18 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kFlipWipeSummonTopFive, {}, {"*:*monster*>*grave", "*:battle>*grave", "own:deck*>hand",
                                         "foe:foe-deck*>foe-hand", "own:deck*>monster*",
                                         "foe:foe-deck*>foe-monster*", "own:deck*>grave", "foe:foe-deck*>foe-grave"}},
-    {card::kBattleDeathSummonsBlaze, {}, {"own:deck*>monster-up-atk"}},
-    {card::kSummonSearchRitualMonster, {}, {"own:deck*>hand"}},
-    {card::kBattleDeathSummonsAqua, {}, {"own:deck*>monster-up-atk"}},
+    {card::kBattleDeathSummonsBlaze, {}, {"1 own:deck*>monster-up-atk"}},
+    {card::kSummonSearchRitualMonster, {}, {"1 own:deck*>hand"}},
+    {card::kBattleDeathSummonsAqua, {}, {"1 own:deck*>monster-up-atk"}},
     {card::kLoneMonsterDefends, {}, {"*:monster-up-atk>monster-up-def"}},
     {card::kBattleDeathBurnCopies, {kNone, loss(500)}, {"own:deck*>monster-up-atk"}},
     {card::kBattleDeathHealCopies, {gain(1000), kNone}, {"own:deck*>monster-down-def"}},
     {card::kGraveSummonFlip, {}, {"own:grave>monster*", "foe:foe-grave>foe-monster*"}},
-    {card::kBattleDeathSummonsRadiant, {}, {"own:deck*>monster-up-atk"}},
-    {card::kBattleDeathSummonsTerra, {}, {"own:deck*>monster-up-atk"}},
-    {card::kBattleDeathSummonsGale, {}, {"own:deck*>monster-up-atk"}},
-    {card::kSummonSearchRitualSpell, {}, {"own:deck*>hand"}},
-    {card::kBattleDeathSummonsUmbral, {}, {"own:deck*>monster-up-atk"}},
+    {card::kBattleDeathSummonsRadiant, {}, {"1 own:deck*>monster-up-atk"}},
+    {card::kBattleDeathSummonsTerra, {}, {"1 own:deck*>monster-up-atk"}},
+    {card::kBattleDeathSummonsGale, {}, {"1 own:deck*>monster-up-atk"}},
+    {card::kSummonSearchRitualSpell, {}, {"1 own:deck*>hand"}},
+    {card::kBattleDeathSummonsUmbral, {}, {"1 own:deck*>monster-up-atk"}},
     {card::kDestroysSameNameMonster, {}, {"*:*monster*>*grave"}},
     {card::kBlazeFieldAtk500, {}, {"*:foe-field-up>*grave"}},
     {card::kTerraFieldAtk500, {}, {"*:foe-field-up>*grave"}},
@@ -237,24 +238,24 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kUmbralFieldAtk500, {}, {"*:foe-field-up>*grave"}},
     // its upkeep
     {card::kStrongAttackBan, {loss(100), kNone}, {}},
-    {card::kSpellLossDestroysCard, {}, {"*:*spell*>*grave", "*:*field*>*grave"}},
-    {card::kTrapLossDestroysCard, {}, {"*:*spell*>*grave", "*:*field*>*grave"}},
+    {card::kSpellLossDestroysCard, {}, {"1 *:*spell*>*grave", "1 *:*field*>*grave"}},
+    {card::kTrapLossDestroysCard, {}, {"1 *:*spell*>*grave", "1 *:*field*>*grave"}},
     {card::kGain1000OnDamage, {kAnyGain, kNone}, {}},
-    {card::kDrawTwoOnFoeExtraDraw, {}, {"own:deck*>hand"}},
+    {card::kDrawTwoOnFoeExtraDraw, {}, {"2 own:deck*>hand"}},
     {card::kFoeMatchesDiscards, {}, {"*:foe-hand>*grave"}},
     // its upkeep: a monster tributed
     {card::kTypeCannotAttack, {}, {"*:*monster*>*grave"}},
-    {card::kAddThreeNormalsFromGrave, {}, {"own:grave>hand"}},
+    {card::kAddThreeNormalsFromGrave, {}, {"3 own:grave>hand"}},
     // a monster back in its hand and set again shows as one move between monster zones
     {card::kBounceAllResetFaceDown, {}, {"*:*monster*>*hand", "*:*monster*>*extra", "own:hand>monster-down-def",
                                          "foe:foe-hand>foe-monster-down-def", "*:*monster*>*monster-down-def"}},
     {card::kFlipAllBurn500PerEffect, {kNone, kAnyLoss}, {"*:*monster-down-def>*monster-up-def"}},
     // its upkeep
     {card::kSpellNegator, {loss(700), kNone}, {}},
-    {card::kRemoveSetMonsterCopies, {}, {"*:*monster-down-*>*removed", "*:*deck*>*removed"}},
-    {card::kRemoveSetSpellZoneCard, {}, {"*:*spell-down>*removed", "*:*field-down>*removed", "*:*deck*>*removed"}},
+    {card::kRemoveSetMonsterCopies, {}, {"1 *:*monster-down-*>*removed", "*:*deck*>*removed"}},
+    {card::kRemoveSetSpellZoneCard, {}, {"1 *:*spell-down>*removed", "1 *:*field-down>*removed", "*:*deck*>*removed"}},
     {card::kGraveSummonSpell, {}, {"own:grave>monster-down-def", "foe:foe-grave>foe-monster-down-def"}},
-    {card::kBoundRevivalSpell, {}, {"own:grave>monster-up-atk"}},
+    {card::kBoundRevivalSpell, {}, {"1 own:grave>monster-up-atk"}},
     {card::kFlipShuffleAllResummon, {}, {"*:*monster*>*deck*", "*:*monster*>*extra",
                                          "*:*monster*>*monster-down-def", "*:*monster*>*grave",
                                          "own:deck*>monster-down-def", "foe:foe-deck*>foe-monster-down-def",
@@ -265,94 +266,94 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kSerpentEquipAtk700, {}, {"*:*monster*>*grave"}},
     {card::kFaceDownRepelsEffects, {}, {"*:monster-up-def>monster-up-atk", "*:monster-down-def>monster-up-def",
                                         "*:*monster*>*grave", "*:*spell*>*grave", "*:*field*>*grave"}},
-    {card::kHandCardSwap, {}, {"*:hand>foe-hand", "*:foe-hand>hand"}},
-    {card::kDestroyWhileViperUp, {}, {"*:foe-monster*>*grave"}},
-    {card::kHalfLifeForViper, {}, {"own:deck*>monster*"}},
-    {card::kDestroyAndGiveMonster, {}, {"*:foe-monster*>*grave", "*:monster*>foe-monster*"}},
+    {card::kHandCardSwap, {}, {"1 *:hand>foe-hand", "1 *:foe-hand>hand"}},
+    {card::kDestroyWhileViperUp, {}, {"1 *:foe-monster*>*grave"}},
+    {card::kHalfLifeForViper, {}, {"1 own:deck*>monster*"}},
+    {card::kDestroyAndGiveMonster, {}, {"1 *:foe-monster*>*grave", "1 *:monster*>foe-monster*"}},
     {card::kAttackBackfireDamage, {kNone, kAnyLoss}, {}},
     {card::kDiscardAndRedrawHands, {}, {"*:hand>*grave", "*:foe-hand>*grave", "own:deck*>hand",
                                         "foe:foe-deck*>foe-hand"}},
     {card::kTokenPerFreeZone, {}, {"own:nowhere>monster-up-def"}},
-    {card::kSummonFetchesRam, {}, {"own:deck*>hand"}},
+    {card::kSummonFetchesRam, {}, {"1 own:deck*>hand"}},
     {card::kDestroyRevivesMaterial, {}, {"own:grave>monster*"}},
     {card::kBecomesWeakeningEquip, {}, {"own:grave>spell-up"}},
     {card::kFlipTurnsAttackOnAlly, {kAnyLoss, kAnyLoss}, {"*:monster-down-def>monster-up-def", "*:*monster*>battle",
                                                           "*:battle>*grave", "*:*monster-down-def>*monster-up-def"}},
-    {card::kFourTokenWall, {}, {"own:nowhere>monster-up-def"}},
+    {card::kFourTokenWall, {}, {"4 own:nowhere>monster-up-def"}},
     {card::kSweepLowerDefFoes, {}, {"*:foe-monster*>*grave"}},
     {card::kFlipStealsUndead, {}, {"*:foe-monster*>monster*"}},
-    {card::kFlipBothDiscard, {}, {"*:hand>*grave", "*:foe-hand>*grave"}},
+    {card::kFlipBothDiscard, {}, {"1 *:hand>*grave", "1 *:foe-hand>*grave"}},
     {card::kDeathStealsViaTether, {}, {"own:deck*>spell-up", "own:deck*>grave", "*:foe-monster*>monster*"}},
     {card::kControlTether, {}, {"own:spell*>deck*"}},
-    {card::kAvengeFallenMonster, {}, {"*:*monster*>*grave"}},
+    {card::kAvengeFallenMonster, {}, {"1 *:*monster*>*grave"}},
     {card::kLowLifeDrain500, {kNone, loss(500)}, {}},
     {card::kCoinTossRefillHand, {}, {"own:deck*>hand"}},
     {card::kDamageReprisal700, {kNone, kAnyLoss}, {}},
     {card::kGainLifeAfterDraws, {gain(500), kNone}, {}},
     {card::kGraveSendBurn300, {kAnyLoss, kAnyLoss}, {}},
-    {card::kFlipSummonsCopy, {}, {"own:deck*>monster-down-def"}},
+    {card::kFlipSummonsCopy, {}, {"1 own:deck*>monster-down-def"}},
     // the standby loss goes to the turn player
     {card::kClearFieldsDrain500, {loss(500), kNone, true}, {"*:*field*>*grave"}},
     {card::kBothGainLife1000, {gain(1000), gain(1000)}, {}},
     {card::kRecycleHandRedraw, {}, {"own:monster*>deck*", "own:hand>deck*", "own:deck*>hand", "own:monster*>hand"}},
     {card::kShiftTargetOrAttack, {kAnyLoss, kAnyLoss}, {"*:monster-down-def>monster-up-def", "*:*monster*>battle",
                                                         "*:battle>*grave", "*:*monster-down-def>*monster-up-def"}},
-    {card::kTributeLevelUpPyre, {}, {"own:deck*>monster*"}},
-    {card::kRemoveUntilStandby, {}, {"*:monster*>*removed"}},
+    {card::kTributeLevelUpPyre, {}, {"1 own:deck*>monster*"}},
+    {card::kRemoveUntilStandby, {}, {"1 *:monster*>*removed"}},
     {card::kSpellNegateUnlessDiscard, {}, {"*:foe-spell*>*grave", "*:foe-field*>*grave", "*:foe-hand>*grave"}},
     {card::kEndPurgeLowLevel, {}, {"*:*monster-up-*>*grave"}},
     {card::kDiscardSpellBurn500, {kNone, loss(500)}, {}},
     {card::kRevealsSetMonster, {}, {"*:foe-monster-down-def>foe-monster-up-atk"}},
-    {card::kHoldsFallenAttacker, {}, {"foe:foe-grave>spell-up"}},
-    {card::kFlipChangesPosition, {}, {"*:*monster-up-*>*monster-up-*"}},
+    {card::kHoldsFallenAttacker, {}, {"1 foe:foe-grave>spell-up"}},
+    {card::kFlipChangesPosition, {}, {"1 *:*monster-up-*>*monster-up-*"}},
     {card::kAbsorbsFoeMonster, {}, {"*:foe-monster*>spell*", "*:foe-monster*>*grave"}},
-    {card::kFlipDestroysSetEffect, {}, {"*:foe-monster-down-def>*grave"}},
+    {card::kFlipDestroysSetEffect, {}, {"1 *:foe-monster-down-def>*grave"}},
     {card::kFlipDestroysLevelFour, {}, {"*:foe-monster-up-*>*grave"}},
-    {card::kRevivesItsKill, {}, {"*:*grave>monster*"}},
+    {card::kRevivesItsKill, {}, {"1 *:*grave>monster*"}},
     {card::kDefendsAfterAttack, {}, {"*:monster-up-atk>monster-up-def"}},
-    {card::kPayToReviveNextTurn, {}, {"own:grave>monster*"}},
+    {card::kPayToReviveNextTurn, {}, {"1 own:grave>monster*"}},
     {card::kOneOfThreeFromHand, {}, {"own:hand>grave", "own:hand>monster*"}},
     {card::kRitualEightLevels, {}, {"*:hand>*grave", "*:monster*>*grave", "*:hand>monster-up-*"}},
     {card::kSpellOwnerDrain500, {kNone, loss(500), true}, {}},
     {card::kEquipLockDrain500, {kNone, loss(500), true}, {}},
     // its upkeep
     {card::kAtkUpDefDown1000, {loss(1000), kNone}, {}},
-    {card::kDiscardReclaimsFallen, {}, {"own:grave>hand"}},
+    {card::kDiscardReclaimsFallen, {}, {"1 own:grave>hand"}},
     // its upkeep
     {card::kCoinZeroesAttacker, {loss(500), kNone}, {}},
     {card::kSummonWipesMonsters, {}, {"*:*monster*>*grave"}},
     {card::kOwnSummonBan, {}, {"own:nowhere>monster*"}},
     {card::kRedirectsToWeaver, {kAnyLoss, kAnyLoss}, {"*:*monster*>battle", "*:battle>*grave",
                                                       "*:*monster-down-def>*monster-up-def"}},
-    {card::kGraveSummonDraw, {}, {"own:deck*>hand"}},
-    {card::kFallenToDeckTop, {}, {"own:grave>deck-top"}},
+    {card::kGraveSummonDraw, {}, {"1 own:deck*>hand"}},
+    {card::kFallenToDeckTop, {}, {"1 own:grave>deck-top"}},
     // its upkeep: a monster tributed
     {card::kTributeUpkeepSpell, {}, {"*:*monster*>*grave"}},
     {card::kTwoTributeBurn1200, {kNone, loss(1200)}, {}},
-    {card::kFallenToDeckBottom, {}, {"own:grave>deck-bottom"}},
+    {card::kFallenToDeckBottom, {}, {"1 own:grave>deck-bottom"}},
     {card::kLifeGainBurn500, {kNone, kAnyLoss}, {}},
     {card::kFlipBanishDeckBurn, {kNone, loss(800)}, {}},
     {card::kFlipBanishHandBurn, {kNone, loss(800)}, {}},
     {card::kAttackPosLife1000, {gain(1000), kNone}, {}},
     {card::kDefencePosLife1000, {gain(1000), kNone}, {}},
-    {card::kDiscardedSpellToDeck, {}, {"own:grave>deck-bottom"}},
+    {card::kDiscardedSpellToDeck, {}, {"1 own:grave>deck-bottom"}},
     {card::kStandbyLife800, {gain(800), kNone}, {}},
     {card::kTwoTributeLife1000, {gain(1000), kNone}, {}},
-    {card::kFallenToHand, {}, {"own:grave>hand"}},
+    {card::kFallenToHand, {}, {"1 own:grave>hand"}},
     {card::kLifePerGraveCopy, {gain(200), kNone}, {}},
-    {card::kTrapDrawsOne, {}, {"own:deck*>hand"}},
-    {card::kDestroySkipDraw, {}, {"*:*monster-up-*>*grave"}},
+    {card::kTrapDrawsOne, {}, {"1 own:deck*>hand"}},
+    {card::kDestroySkipDraw, {}, {"1 *:*monster-up-*>*grave"}},
     {card::kNoSpecialSummons, {}, {"*:*monster*>*grave"}},
-    {card::kGraveyardShield, {}, {"foe:foe-grave>foe-removed"}},
-    {card::kFlipExtraDeckSummon, {}, {"own:extra>monster*"}},
+    {card::kGraveyardShield, {}, {"2 foe:foe-grave>foe-removed"}},
+    {card::kFlipExtraDeckSummon, {}, {"1 own:extra>monster*"}},
     {card::kBanishesBeasts, {}, {"own:grave>spell-up", "*:foe-monster*>monster*"}},
     {card::kBanishesTerra, {}, {"*:foe-monster-up-*>foe-monster-up-*"}},
     {card::kBanishesGale, {}, {"*:foe-monster-up-*>foe-monster-up-*"}},
-    {card::kGraveSummonOffer, {}, {"foe:foe-grave>foe-monster*"}},
-    {card::kFlipBouncesTwo, {}, {"*:*spell*>*hand", "*:*field*>*hand"}},
+    {card::kGraveSummonOffer, {}, {"1 foe:foe-grave>foe-monster*"}},
+    {card::kFlipBouncesTwo, {}, {"2 *:*spell*>*hand", "2 *:*field*>*hand"}},
     {card::kAttackDeflector, {kAnyLoss, kAnyLoss}, {"*:monster-down-def>monster-up-def", "*:*monster*>battle",
                                                     "*:battle>*grave", "*:*monster-down-def>*monster-up-def"}},
-    {card::kFlipReclaimsTwo, {}, {"own:grave>hand"}},
+    {card::kFlipReclaimsTwo, {}, {"2 own:grave>hand"}},
     {card::kTributeNegatesSpell, {}, {"*:foe-spell*>*grave", "*:foe-field*>*grave"}},
     {card::kSummonBanFusion, {}, {"*:monster*>*grave"}},
     {card::kGathersAllEquips, {}, {"*:*spell*>*grave"}},
@@ -361,18 +362,18 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kForcesOtherAttacker, {kAnyLoss, kAnyLoss}, {"*:foe-monster*>foe-monster-up-atk", "*:*monster*>battle",
                                                         "*:battle>*grave", "*:*monster-down-def>*monster-up-def"}},
     {card::kTargetSpellCounter, {}, {"*:foe-spell*>*grave", "*:foe-field*>*grave"}},
-    {card::kBanishCountDestroys, {}, {"*:*monster-up-*>*grave"}},
+    {card::kBanishCountDestroys, {}, {"1 *:*monster-up-*>*grave"}},
     {card::kBanishedFoeDrain100, {kNone, kAnyLoss}, {}},
     {card::kDieLevelPurge, {}, {"*:*monster-up-*>*grave"}},
-    {card::kUnstoppableBounce, {}, {"*:foe-spell*>*hand", "*:foe-field*>*hand"}},
+    {card::kUnstoppableBounce, {}, {"1 *:foe-spell*>*hand", "1 *:foe-field*>*hand"}},
     {card::kProbesSetCard, {}, {"own:spell*>deck*", "*:*spell-down>*grave", "*:*spell-down>*spell-up"}},
     {card::kDefuseMonster, {}, {"*:*monster*>*extra", "own:grave>monster*"}},
     {card::kBanishingFusion, {}, {"*:foe-field-up>*grave", "own:hand>removed", "own:monster*>removed",
                                   "own:extra>monster-up-*"}},
     {card::kEquipDoomsMonster, {}, {"*:*monster*>*grave"}},
-    {card::kBanishedToGrave, {}, {"own:removed>grave"}},
+    {card::kBanishedToGrave, {}, {"3 own:removed>grave"}},
     {card::kHandDamageStopperReprint, {}, {"own:hand>grave"}},
-    {card::kFourTokenWallReprint, {}, {"own:nowhere>monster-up-def"}},
+    {card::kFourTokenWallReprint, {}, {"4 own:nowhere>monster-up-def"}},
 };
 
 // Whether the text matches the pattern, "*" standing for any letters.
@@ -422,20 +423,38 @@ std::vector<std::string> names_of_place(std::string_view to, bool extra_deck_car
 
 bool is_token(engine::u16 number) { return engine::card_number_is_token(number); }
 
-// Whether the row names the move. A token leaves the field for nowhere
-// where the text names a pile.
-bool names_move(const OutcomeRule& rule, const CardMove& m, int player, bool face_up_sets) {
+// A move the text names: its pattern, and how many cards at most move so
+// (0: any number). "2 own:deck*>hand": two cards at most.
+struct NamedMove {
+  std::string_view pattern;
+  int most = 0;
+};
+NamedMove named_move(std::string_view text) {
+  NamedMove named{text};
+  const std::size_t space = text.find(' ');
+  if (space == std::string_view::npos) return named;
+  for (const char digit : text.substr(0, space)) named.most = named.most * 10 + (digit - '0');
+  named.pattern = text.substr(space + 1);
+  return named;
+}
+
+// The first of the row's moves that names the move, or -1. A token leaves
+// the field for nowhere where the text names a pile.
+int named_by(const OutcomeRule& rule, const CardMove& m, int player, bool face_up_sets) {
   const std::string seen = move_name(m, player);
   const MoveWords words = words_of(seen);
-  for (const char* pattern : rule.moves) {
-    if (pattern == nullptr) continue;
-    const MoveWords named = words_of(pattern);
+  for (std::size_t i = 0; i < rule.moves.size(); ++i) {
+    if (rule.moves[i] == nullptr) continue;
+    const MoveWords named = words_of(named_move(rule.moves[i]).pattern);
     if (!matches(named.whose, words.whose) || !matches(named.from, words.from)) continue;
-    if (is_token(m.number) && words.to == "nowhere") return true;
+    if (is_token(m.number) && words.to == "nowhere") return static_cast<int>(i);
     for (const std::string& to : names_of_place(words.to, m.extra_deck_card, face_up_sets))
-      if (matches(named.to, to)) return true;
+      if (matches(named.to, to)) return static_cast<int>(i);
   }
-  return false;
+  return -1;
+}
+bool names_move(const OutcomeRule& rule, const CardMove& m, int player, bool face_up_sets) {
+  return named_by(rule, m, player, face_up_sets) >= 0;
 }
 
 // The cards that leave with a card that left the field: the guards of the
@@ -449,6 +468,14 @@ constexpr Dependents kDependents[] = {
     {card::kWorldPermit, {card::kWorldBound, card::kWorldBoundSorcerer, card::kWorldBoundReptile, card::kWorldBoundAvian}},
 };
 
+// The moves a card makes by its own rule in the step of another card's
+// effect: a monster summoned in attack position that goes to defence.
+struct OwnMove {
+  engine::u16 card;
+  const char* move;
+};
+constexpr OwnMove kOwnMoves[] = {{card::kDefenceAttacker, "*:*monster-up-atk>*monster-up-def"}};
+
 bool in_field_zone(const CardSpot& spot) { return spot.location >= 0 && spot.location <= 10; }
 bool in_graveyard_or_removed(const CardSpot& spot) {
   return spot.location == engine::LOC_GRAVEYARD || spot.location == engine::LOC_REMOVED;
@@ -457,9 +484,13 @@ bool same_card(engine::u16 a, engine::u16 b) { return a % CARD_SECOND_PRINTING =
 
 // The moves that are not the card's own doing: the card itself leaving the
 // field or the hand for the graveyard (a spell once it resolved, a monster
-// that pays with itself), and a card attached to a monster that left the
-// field following it.
+// that pays with itself), a card attached to a monster that left the field
+// following it, and a move another card makes by its own rule.
 bool follows(const CardOutcome& o, const CardMove& m) {
+  if (std::ranges::any_of(kOwnMoves, [&](const OwnMove& own) {
+        return same_card(m.number, own.card) && matches(own.move, move_name(m, o.player));
+      }))
+    return true;
   if (same_card(m.number, o.number) && (in_field_zone(m.from) || m.from.location == engine::LOC_HAND) &&
       in_graveyard_or_removed(m.to))
     return true;
@@ -536,19 +567,35 @@ std::string fault_of(const OutcomeRule* rule, const CardOutcome& o) {
   if (changes_life(o) && !life_agrees(named.life, o))
     return "life points " + std::to_string(o.life[own]) + "/" + std::to_string(o.life[own ^ 1]) + " where " + whose_text +
            " says " + amount_words(named.life.own) + "/" + amount_words(named.life.foe);
-  for (const CardMove& m : o.moves)
-    if (!follows(o, m) && !names_move(named, m, o.player, o.face_up_sets))
-      return "a card moved " + move_name(m, o.player) + " where " + whose_text + " says " + named_moves(named);
+  std::array<int, kMostMoves> counted{};
+  for (const CardMove& m : o.moves) {
+    if (follows(o, m)) continue;
+    const int by = named_by(named, m, o.player, o.face_up_sets);
+    if (by < 0) return "a card moved " + move_name(m, o.player) + " where " + whose_text + " says " + named_moves(named);
+    ++counted[static_cast<std::size_t>(by)];
+  }
+  for (std::size_t i = 0; i < named.moves.size(); ++i) {
+    if (named.moves[i] == nullptr) continue;
+    const NamedMove move = named_move(named.moves[i]);
+    if (move.most > 0 && counted[i] > move.most)
+      return std::to_string(counted[i]) + " cards moved " + std::string(move.pattern) + " where the text says " +
+             std::to_string(move.most) + " at most";
+  }
   return {};
 }
 
 }  // namespace
 
+// Turned on the other player, a card does to him what it does to its player.
+const CardOutcome& as_the_text_reads(const CardOutcome& o, CardOutcome& turned_back) {
+  if (!o.turned) return o;
+  turned_back = turned(o);
+  return turned_back;
+}
+
 std::string outcome_fault(const OutcomeRule* rule, const CardOutcome& o) {
-  std::string fault = fault_of(rule, o);
-  if (fault.empty() || !o.one_player_card) return fault;
-  // Turned on the other player, it does to him what it does to its player.
-  return fault_of(rule, turned(o)).empty() ? std::string{} : fault;
+  CardOutcome turned_back;
+  return fault_of(rule, as_the_text_reads(o, turned_back));
 }
 
 namespace {
@@ -561,7 +608,8 @@ bool shows(const OutcomeRule& rule, const CardOutcome& o) {
 }  // namespace
 
 bool outcome_shows(const OutcomeRule& rule, const CardOutcome& o) {
-  return shows(rule, o) || (o.one_player_card && shows(rule, turned(o)));
+  CardOutcome turned_back;
+  return shows(rule, as_the_text_reads(o, turned_back));
 }
 
 }  // namespace duel_sim

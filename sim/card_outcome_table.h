@@ -43,7 +43,9 @@ struct LifeChange {
 // A card's text on the board. Each move is a move as move_name writes it,
 // with "*" matching any letters ("own:deck*>monster-*-def": a card of the
 // player from his deck to his monster zone, in defence position, face up or
-// down).
+// down), led by the number of cards the text moves so where it names one
+// ("2 own:deck*>hand": two cards at most). A move is counted for the first
+// of the row's moves that names it.
 inline constexpr std::size_t kMostMoves = 8;
 struct OutcomeRule {
   engine::u16 number;
@@ -56,7 +58,9 @@ const OutcomeRule* outcome_rule(engine::u16 number);
 // What in the outcome says something else than the text, empty when nothing
 // does: a life-point change of another amount or side (a loss cut short by
 // life points at 0 excepted), a card moved that the text does not name
-// (another card's side, place or position). `rule` is null for a card
+// (another card's side, place or position), more cards moved than it names.
+// An outcome a card that turns it turned (CardOutcome::turned) is read from
+// the other player's side. `rule` is null for a card
 // without a row: any change is then a fault. The changes no card names are
 // not the card's: the card itself leaving the field or the hand for the
 // graveyard, the other cards of its chain leaving for it once the chain

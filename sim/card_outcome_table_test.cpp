@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/actions/activation_links.h"
 #include "engine/cards/card_names.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/headless.h"
@@ -68,8 +69,32 @@ TEST(CardOutcomeTable, JudgesEachEffectByWhatTheTextNames) {
                                       {move(1, in_monster_zone(1, true, false), in(1, kLocGrave)),
                                        move(1, in_spell_zone(1), in(1, kLocGrave))});
   equip_follows.moves[1].link_left = true;
-  CardOutcome turned = outcome(card::kBurn200PerFoeHandCard, 0, {-600, 0}, {});
-  turned.one_player_card = true;
+  // The one-player cards: read from the other side only while a card that
+  // turns them (the reflecting trap) resolved on their link.
+  const auto one_player = [](CardOutcome o, bool turned) {
+    o.one_player_card = true;
+    o.turned = turned;
+    return o;
+  };
+  const CardOutcome turned = one_player(outcome(card::kBurn200PerFoeHandCard, 0, {-600, 0}, {}), true);
+  const auto draws = [](engine::u16 number, int cards) {
+    std::vector<CardMove> moves;
+    for (int i = 0; i < cards; ++i) moves.push_back(move(0, in_deck(0, 0, 20), in(0, kLocHand)));
+    return outcome(number, 0, {0, 0}, std::move(moves));
+  };
+  // The harrier taken over by player 0 (its owner is player 1) attaches
+  // itself from his zone to the attacker.
+  const CardOutcome taken_harrier = outcome(card::kEquipsAttackerThenDestroys, 0, {0, 0},
+                                            {move(1, in_monster_zone(0, true, true), in_spell_zone(0),
+                                                  card::kEquipsAttackerThenDestroys)});
+  // A monster summoned in attack position that goes to defence by its own
+  // rule, in the step the life-gain card shows its gain.
+  CardOutcome gain_and_own_move = outcome(card::kSummonsGiveLife500, 0, {500, 0},
+                                          {move(1, in_monster_zone(1, true, false), in_monster_zone(1, true, true),
+                                                card::kDefenceAttacker)});
+  gain_and_own_move.resolved = false;
+  CardOutcome gain_and_other_move = gain_and_own_move;
+  gain_and_other_move.moves[0].number = card::kNormalWyrm1350;
   CardOutcome set_face_up = outcome(card::kGraveSummonSpell, 0, {0, 0},
                                     {move(0, in(0, kLocGrave), in_monster_zone(0, true, true))});
   set_face_up.face_up_sets = true;
@@ -122,6 +147,35 @@ TEST(CardOutcomeTable, JudgesEachEffectByWhatTheTextNames) {
        outcome(card::kTributeNegateSummon, 0, {0, 0}, {move(0, in_monster_zone(0, true, false), in(0, kLocGrave))}),
        false, true},
       {"1039 turned on its own player by a reflecting card", turned, false, true},
+      // Planted: a one-player card that acts on the other player with no
+      // card that turns it, and one turned that still acts on its player.
+      {"1039 on its own player with no card that turns it",
+       one_player(outcome(card::kBurn200PerFoeHandCard, 0, {-600, 0}, {}), false), true, false},
+      {"338: a heal turned on the opponent with no card that turns it",
+       one_player(outcome(card::kGainLife500, 1, {500, 0}, {}), false), true, false},
+      {"338 turned by a reflecting card: the opponent gains",
+       one_player(outcome(card::kGainLife500, 1, {500, 0}, {}), true), false, true},
+      {"338 turned by a reflecting card, yet its player gains",
+       one_player(outcome(card::kGainLife500, 1, {0, 500}, {}), true), true, false},
+      {"1010 turned: the opponent draws two",
+       one_player(outcome(card::kDrawTwo, 1, {0, 0},
+                          {move(0, in_deck(0, 0, 20), in(0, kLocHand)), move(0, in_deck(0, 1, 20), in(0, kLocHand))}),
+                  true),
+       false, true},
+      // How many cards move: planted, a draw of two for one.
+      {"1447: a draw of one", draws(card::kTrapDrawsOne, 1), false, true},
+      {"1447: a draw of two for one", draws(card::kTrapDrawsOne, 2), true, true},
+      {"1010: a draw of two", draws(card::kDrawTwo, 2), false, true},
+      {"1010: a draw of three for two", draws(card::kDrawTwo, 3), true, true},
+      {"590: five cards drawn", draws(card::kFlipHandResetFive, 5), false, true},
+      {"590: six cards drawn", draws(card::kFlipHandResetFive, 6), true, true},
+      {"198: every graveyard card back to the deck, however many",
+       outcome(card::kMilledReturnsToDeck, 0, {0, 0},
+               std::vector<CardMove>(9, move(0, in(0, kLocGrave), in_deck(0, 3, 20)))),
+       false, true},
+      {"735 taken over by its owner's opponent attaches itself from his zone", taken_harrier, false, true},
+      {"165's gain, and the summoned 796 going to defence by its own rule", gain_and_own_move, false, true},
+      {"165's gain, and another monster going to defence", gain_and_other_move, true, true},
       // A change no row names.
       {"47: a graveyard card moved is no deck search",
        outcome(card::kBattleLossSearchAtk1500, 0, {0, 0}, {move(0, in(0, kLocGrave), in(0, kLocHand))}), true, false},
@@ -193,6 +247,108 @@ TEST(OutcomeWatch, TellsTwoEffectsShownBackToBackApart) {
     EXPECT_EQ(o.number, card::kGainLifeAfterDraws);
     EXPECT_EQ(o.life[0], 500);
     EXPECT_EQ(outcome_fault(outcome_rule(o.number), o), "");
+  }
+}
+
+// A one-player card's link is turned only by a card that turns it resolving
+// on it, not negated: once (turned), twice (turned back), negated (not).
+TEST(OutcomeWatch, AOnePlayerCardIsTurnedOnlyByACardThatTurnsItResolvingOnItsLink) {
+  ASSERT_TRUE(load_cards());
+  struct Case {
+    const char* what;
+    int reflections;
+    bool negated;
+    bool turned;
+  };
+  const Case cases[] = {
+      {"no reflecting card", 0, false, false},
+      {"one reflecting card", 1, false, true},
+      {"two reflecting cards turn it back", 2, false, false},
+      {"a negated reflecting card", 1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::HeadlessDuel headless(cards());
+    engine::Duel& duel = headless.duel;
+    std::vector<CardOutcome> seen;
+    OutcomeWatch watch([&](const CardOutcome& o) { seen.push_back(o); },
+                       [](const engine::DuelRecords& rec) { return std::uint64_t(rec.player(1).life_points); });
+    const auto link_of = [&](engine::u16 number, int player, int zone, engine::CardHandle handle) {
+      return engine::placed_link(cards().number_to_index(number), player, zone, handle);
+    };
+    engine::ChainLink heal = link_of(card::kGainLife500, 0, kSpellZone, 4);
+    duel.rec.chain.link_count = static_cast<engine::u16>(1 + c.reflections);
+    for (int r = 0; r < c.reflections; ++r) {
+      engine::ChainLink reflection = link_of(card::kReflectsPlayerEffect, 1, kSpellZone + r, static_cast<engine::CardHandle>(7 + 2 * r));
+      if (c.negated) reflection.info |= engine::chain_info::kNegated;
+      // Each resolves on the link beneath it: the last one on the heal.
+      watch.resolution_begins(duel, reflection, &heal);
+      watch.resolution_ends();
+    }
+    watch.resolution_begins(duel, heal, nullptr);
+    duel.rec.player(1).life_points += 500;
+    watch.resolution_ends();
+    duel.rec.chain.link_count = 0;
+    watch.settled(duel);
+    const auto it = std::ranges::find(seen, card::kGainLife500, &CardOutcome::number);
+    ASSERT_NE(it, seen.end());
+    EXPECT_TRUE(it->one_player_card);
+    EXPECT_EQ(it->turned, c.turned);
+    // The opponent's gain is what the text says only while it is turned.
+    EXPECT_EQ(outcome_fault(outcome_rule(it->number), *it).empty(), c.turned) << describe_outcome(*it);
+  }
+}
+
+// An upkeep shown outside the chain keeps the payment of its own step: in
+// the frame that plays its show (a CPU pays at once, even with an action of
+// its still marked as running), or, when the show asks its player, as the
+// first event after his answer. The controls: a payment a frame later that
+// nothing asked for, and one posted after the player began an action, are
+// the duel's next step's.
+TEST(OutcomeWatch, AnUpkeepsPaymentIsItsOwnEventAfterItsShowOrItsQuestion) {
+  ASSERT_TRUE(load_cards());
+  struct Case {
+    const char* what;
+    bool asks;             // the show came with a question to its player
+    bool chosen_at_show;   // an action was marked as running as it showed
+    bool action_begun;     // the player began an action as the show played
+    int frames_later;      // frames between the show played and the payment posted
+    int life;              // the change the outcome holds
+  };
+  const Case cases[] = {
+      {"a CPU pays in the frame that plays the show", false, false, false, 0, -1000},
+      {"a CPU pays with an action still marked as running", false, true, false, 0, -1000},
+      {"a human pays after answering the question", true, false, false, 2, -1000},
+      {"a loss a frame later that nothing asked for", false, false, false, 1, 0},
+      {"a loss after the player began an action", false, false, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::HeadlessDuel headless(cards());
+    engine::Duel& duel = headless.duel;
+    engine::testing::BoardBuilder board(duel);
+    board.spell(0, kSpellZone, card::kAtkUpDefDown1000);
+    std::vector<CardOutcome> seen;
+    OutcomeWatch watch([&](const CardOutcome& o) { seen.push_back(o); },
+                       [](const engine::DuelRecords& rec) { return std::uint64_t(rec.player(0).life_points); });
+    engine::u16& mask = duel.rec.state.action_mask;
+    if (c.chosen_at_show) mask |= engine::action_bits::kChosen;
+    duel.rec.message.dialog_pending = c.asks;
+    watch.posted(duel, engine::DuelEvent{engine::EVT_ACTIVATE, card::kAtkUpDefDown1000, kSpellZone, 0}, 0);
+    watch.reached(duel, 0);
+    // The frames that play the show and wait for the answer.
+    if (c.action_begun) mask |= engine::action_bits::kChosen;
+    for (int frame = 0; frame < c.frames_later; ++frame) watch.reached(duel, 1);
+    duel.rec.message.dialog_pending = false;
+    duel.rec.events.count = 1;
+    watch.posted(duel, engine::DuelEvent{engine::EVT_LP_LOSS, 1000, 0, 1}, 1);
+    watch.reached(duel, 1);
+    duel.rec.player(0).life_points -= 1000;
+    watch.reached(duel, 2);
+    watch.settled(duel);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].number, card::kAtkUpDefDown1000);
+    EXPECT_EQ(seen[0].life[0], c.life) << describe_outcome(seen[0]);
   }
 }
 

@@ -152,20 +152,39 @@ void OutcomeWatch::open(const Duel& duel, CardOutcome outcome, bool finished) {
   lasting_zone_ = -1;
 }
 
-void OutcomeWatch::resolution_begins(const Duel& duel, const ChainLink& link) {
+namespace {
+
+// A link by its card and its card's handle.
+u32 link_identity(const ChainLink& link) {
+  return static_cast<u32>(link.card) << 16 | (link.info & chain_info::kHandleMask);
+}
+
+// The cards that, resolving not negated, turn the effect of the link beneath
+// them on the other player.
+constexpr u16 kTurnsTheLinkBelow[] = {card::kReflectsPlayerEffect};
+
+}  // namespace
+
+void OutcomeWatch::resolution_begins(const Duel& duel, const ChainLink& link, const ChainLink* below) {
   // A machine may stay at its first step (one card a call): still the same resolution.
-  const u32 identity = static_cast<u32>(link.card) << 16 | (link.info & chain_info::kHandleMask);
+  const u32 identity = link_identity(link);
   if (open_ && open_->resolved && !finished_ && resolving_ == identity) return;
   resolving_ = identity;
   settled(duel);  // a shown effect before it has had its events played
   CardOutcome outcome;
   outcome.number = duel.facts().index_to_number(link.card & card_word_bits::kIndexMask);
+  if (below && !(link.info & chain_info::kNegated) && std::ranges::find(kTurnsTheLinkBelow, outcome.number) != std::end(kTurnsTheLinkBelow))
+    turned_.push_back(link_identity(*below));
+  // Turned as often as a card that turns it resolved on it.
+  const bool turned = std::ranges::count(turned_, identity) % 2 == 1;
+  std::erase(turned_, identity);
   if (!in_rule_table(outcome.number)) return;
   outcome.player = link_acting_player(link);
   outcome.side = link_location_player(link);
   outcome.resolved = true;
   outcome.negated = (link.info & (chain_info::kNegated | chain_info::kDestroyInstead)) != 0;
   outcome.one_player_card = card_in_list_a(duel, link.card & card_word_bits::kIndexMask);
+  outcome.turned = outcome.one_player_card && turned;
   open(duel, std::move(outcome), false);
   const PrintedCard printed = duel.facts().printed(link.card & card_word_bits::kIndexMask);
   const bool stays = (printed.type == kTypeSpell || printed.type == kTypeTrap) &&
@@ -215,10 +234,10 @@ bool posted_on_a_settled_board(const Duel& duel) {
 void OutcomeWatch::posted(const Duel& duel, const DuelEvent& event, std::size_t index) {
   // An outcome ends before the next action: an event posted once its events
   // were all played, nothing of it pending, and, for an effect shown outside
-  // the chain, its show played in an earlier frame (the rule step that runs
-  // as the show ends is still its own: an upkeep's payment after its ask).
+  // the chain, not its own step's (still_its_own_step: the payment of an
+  // upkeep, as its show ends or after its player's answer).
   posted_ = index + 1;
-  if (open_ && finished_ && posted_on_a_settled_board(duel) && !still_its_own_step(duel)) {
+  if (open_ && finished_ && posted_on_a_settled_board(duel) && !still_its_own_step(duel, index)) {
     // What the step runs (a discard it asks for) is not the effect's when
     // nothing of the effect ran as its events were all played.
     if (played_board_ && played_board_at_rest_)
@@ -236,11 +255,13 @@ void OutcomeWatch::posted(const Duel& duel, const DuelEvent& event, std::size_t 
   // a resolving link's own effects belong to its resolution.
   if ((open_ && !finished_) || (duel.rec.chain.build_step & chain_build::kBuilding)) return;
   if (duel.facts().number_to_index(event.param1) == 0) return;
-  shown_.push_back({event.param1, event_player(event), index});
+  const bool asks = duel.rec.message.dialog_pending || duel.io.screen->is_dialog_alive() || request_pending(duel);
+  shown_.push_back({event.param1, event_player(event), index, asks});
 }
 
-bool OutcomeWatch::still_its_own_step(const Duel& duel) const {
-  return !open_->resolved && played_ <= shown_at_ && !(duel.rec.state.action_mask & action_bits::kChosen) &&
+bool OutcomeWatch::still_its_own_step(const Duel& duel, std::size_t index) const {
+  const bool action_begun = (duel.rec.state.action_mask & action_bits::kChosen) && !chosen_at_show_;
+  return !open_->resolved && (played_ <= shown_at_ || (asked_at_show_ && index == shown_at_ + 1)) && !action_begun &&
          digest_(duel.rec) == before_.digest;
 }
 
@@ -268,9 +289,12 @@ void OutcomeWatch::reached(const Duel& duel, std::size_t played) {
   outcome.player = outcome.side = shown.player;
   open(duel, std::move(outcome), true);
   shown_at_ = shown.index;
+  asked_at_show_ = shown.asks;
+  chosen_at_show_ = (duel.rec.state.action_mask & action_bits::kChosen) != 0;
 }
 
 void OutcomeWatch::settled(const Duel& duel) {
+  if (duel.rec.chain.link_count == 0) turned_.clear();  // no link is left to turn
   if (open_ && finished_ && at_rest(duel)) hand_over(duel);
 }
 

@@ -74,8 +74,10 @@ struct CardOutcome {
                           // link of the chain (negated, its targets turned aside)
   bool looked = false;    // cards were shown to a player (a look at set cards, a hand, a deck's cards)
   // A card that acts on one player's hand, deck or life points, which a
-  // reflecting card may turn on the other player.
+  // reflecting card may turn on the other player, and whether one did: a
+  // card that turns it resolved on its link (an odd number of times).
   bool one_player_card = false;
+  bool turned = false;
   bool face_up_sets = false;  // monsters set or put face down came face up (card::kFaceUpSets in force)
   // A continuous, field or equip spell or trap that stands face up in its
   // zone once it resolved: its rule is in force.
@@ -111,9 +113,9 @@ class OutcomeWatch {
   OutcomeWatch(std::function<void(const CardOutcome&)> sink, BoardDigest digest)
       : sink_(std::move(sink)), digest_(std::move(digest)) {}
   // A link of a card of the card rule table is at the first step of its
-  // resolve machine (the board is settled); a resolution not yet finished
-  // goes on.
-  void resolution_begins(const engine::Duel& duel, const engine::ChainLink& link);
+  // resolve machine (the board is settled), `below` the link beneath it or
+  // null; a resolution not yet finished goes on.
+  void resolution_begins(const engine::Duel& duel, const engine::ChainLink& link, const engine::ChainLink* below);
   // Its resolve machine finished.
   void resolution_ends() { finished_ = true; }
   // An event was posted (before it is played), the log's entry `index`.
@@ -137,11 +139,13 @@ class OutcomeWatch {
   // Hands over the open outcome, against the board as it stands or, for an
   // outcome ended by the duel's next step, as it stood before that step.
   void hand_over(const engine::Duel& duel, const BoardSpots* after = nullptr);
-  // Whether an event posted now still belongs to the open effect shown
-  // outside the chain: its show played in this frame, nothing changed yet
-  // and no action running (the upkeep that shows its card when it asks and
-  // takes the payment in the rule step that follows).
-  bool still_its_own_step(const engine::Duel& duel) const;
+  // Whether the event posted now, the log's entry `index`, still belongs
+  // to the open effect shown outside the chain: nothing changed yet, no
+  // action begun since the show, and either its show played in this frame
+  // (the upkeep that shows its card and takes the payment in the rule step
+  // that follows) or it is the first event after a show that asked its
+  // player (the upkeep whose payment or destruction waits for his answer).
+  bool still_its_own_step(const engine::Duel& duel, std::size_t index) const;
   bool at_rest_but_a_request(const engine::Duel& duel) const;
   bool at_rest(const engine::Duel& duel) const;
 
@@ -150,6 +154,7 @@ class OutcomeWatch {
     engine::u16 number;
     int player;
     std::size_t index;
+    bool asks;  // shown with a question to its player
   };
   std::deque<Shown> shown_;
   std::size_t played_ = 0;    // the events played by the end of the last frame
@@ -163,6 +168,8 @@ class OutcomeWatch {
   bool played_board_at_rest_ = false;
   bool request_before_ = false;  // a request was pending at the end of the last frame
   std::size_t shown_at_ = 0;  // the event that showed the open effect outside the chain
+  bool asked_at_show_ = false;   // its show came with a question to its player
+  bool chosen_at_show_ = false;  // an action was chosen and running as it was shown
 
   std::function<void(const CardOutcome&)> sink_;
   BoardDigest digest_;
@@ -174,6 +181,9 @@ class OutcomeWatch {
   // zone (-1 for none) and handle.
   int lasting_zone_ = -1;
   std::uint32_t resolving_ = 0;  // the resolving link: its card, and its card's handle
+  // The links of the chain a card that turns the link beneath it resolved
+  // on (each by its card and its card's handle), as often as it did.
+  std::vector<std::uint32_t> turned_;
   engine::CardHandle lasting_handle_ = 0;
 };
 

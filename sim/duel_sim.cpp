@@ -206,7 +206,7 @@ class SimRules final : private SimSources, public effects::SourcedRules {
     constexpr int kResolveStart = 128;
     const bool starts = chain_effect_step(duel.rec.chain) == kResolveStart;
     if (starts) count(duel, link, &SlotCounts::resolutions);
-    if (starts && outcomes_) outcomes_->resolution_begins(duel, link);
+    if (starts && outcomes_) outcomes_->resolution_begins(duel, link, below);
     const int next = SourcedRules::run_resolve_step(duel, link, below);
     if ((next & 0xFF) == 0 && outcomes_) outcomes_->resolution_ends();
     return next;

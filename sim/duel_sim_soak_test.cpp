@@ -3,11 +3,13 @@
 // random-legal sides, with a human at the pointer, and with CPU sides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 
 #include "effects/cards/card_rule_table.h"
 #include "engine/actions/board_reads.h"
+#include "sim/card_decks.h"
 #include "sim/duel_sim.h"
 
 namespace duel_sim {
@@ -66,9 +68,36 @@ TEST(DuelSimSoak, EverySeedEndsKeepsTheInvariantsAndReplaysToTheSameBoards) { so
 // Player 0 played as a human through the pointer alone.
 TEST(DuelSimSoak, EveryPointerDuelEndsKeepsTheInvariantsAndReplaysToTheSameBoards) { soak(true, 100); }
 
+// A card added after the dealt indexes joins no random deck (which keeps
+// the seeded duels as they are): CPU sides play the decks built around it,
+// against each other and against a random-legal side, each duel checked as
+// the soak checks its own.
+constexpr std::uint32_t kDuelsAroundAnAddedCard = 8;
+
+void play_around(engine::u16 number, SoakRun& run) {
+  SimOptions options;
+  options.keep_digests = true;
+  options.decks[0] = options.decks[1] = deck_around(cards(), number);
+  for (std::uint32_t seed = 1; seed <= kDuelsAroundAnAddedCard; ++seed) {
+    options.seed = static_cast<std::uint32_t>(number) * 100u + seed;
+    options.sides[0] = Side::Cpu;
+    options.sides[1] = seed % 2 == 0 ? Side::Cpu : Side::Random;
+    const DuelReport report = run_duel(options);
+    ASSERT_EQ(report.failure, "") << "card " << number << " seed " << options.seed << ", event " << report.failed_event;
+    std::size_t at = 0;
+    ASSERT_EQ(check_replay(options, report, at), "") << "card " << number << " seed " << options.seed << ", event " << at;
+  }
+  const engine::u16 index = cards().number_to_index(number);
+  const engine::DeckSlot& deck = options.decks[0];
+  if (std::find(deck.main.begin(), deck.main.begin() + deck.main_count, index) != deck.main.begin() + deck.main_count ||
+      std::find(deck.extra.begin(), deck.extra.begin() + deck.extra_count, index) != deck.extra.begin() + deck.extra_count)
+    run.dealt.insert(number);
+}
+
 // A thousand seeds with CPU sides, on decks that together hold every card
-// with a rule record (tokens, which no deck holds, aside): every duel ends,
-// keeps the invariants and replays. The records whose resolution these
+// with a rule record (tokens, which no deck holds, aside; a card added after
+// the dealt indexes is played on the decks built around it): every duel
+// ends, keeps the invariants and replays. The records whose resolution these
 // duels never reached are each run on a busy board by the resolve
 // families' own test (Steps.EveryMachineEndsOnABusyBoard).
 TEST(DuelSimSoak, CpuDuelsEndKeepTheInvariantsAndReplay) {
@@ -79,6 +108,7 @@ TEST(DuelSimSoak, CpuDuelsEndKeepTheInvariantsAndReplay) {
     const auto number = static_cast<engine::u16>(record.card_id & 0xFFFF);
     const engine::u16 index = cards().number_to_index(number);
     if (index == 0 || engine::card_number_is_token(number)) continue;
+    if (index >= kDealtIndexesEnd) play_around(number, run);
     EXPECT_TRUE(run.dealt.count(number)) << "card " << number << " was in no deck";
   }
   const std::vector<engine::u16> never = unresolved_records(run.coverage);

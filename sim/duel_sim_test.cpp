@@ -16,6 +16,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/headless.h"
 #include "engine/flow/turn/phases.h"
+#include "platform/os/fake/update_goldens.h"
 #include "sim/card_decks.h"
 
 namespace duel_sim {
@@ -517,7 +518,7 @@ std::string log_text(const std::vector<DuelEvent>& log) {
 
 // Fixed decks and seed: the event log is the same bytes in every run. When
 // the engine's play changes on purpose, rewrite the file with
-// ZANTRI_UPDATE_GOLDEN=1.
+// ZANTRI_UPDATE_GOLDENS=1, as the golden pictures.
 TEST_F(DuelSimTest, AFixedSeedAndFixedDecksGiveAByteIdenticalEventLog) {
   options.seed = 2024;
   const DuelReport first = run_duel(options);
@@ -528,7 +529,7 @@ TEST_F(DuelSimTest, AFixedSeedAndFixedDecksGiveAByteIdenticalEventLog) {
 
   const std::string path = std::string(ZANTRI_GOLDEN_DIR) + "/seed2024.log";
   const std::string text = log_text(first.log);
-  if (std::getenv("ZANTRI_UPDATE_GOLDEN")) {
+  if (UpdatingGoldens()) {
     std::ofstream(path, std::ios::binary) << text;
   }
   std::ifstream in(path, std::ios::binary);
@@ -542,7 +543,7 @@ TEST_F(DuelSimTest, AFixedSeedAndFixedDecksGiveAByteIdenticalEventLog) {
 // log: the test deck and random decks from the whole card set, random-legal,
 // CPU and pointer sides. Work on the engine's speed must leave every line as it is;
 // when the play changes on purpose, rewrite the file with
-// ZANTRI_UPDATE_GOLDEN=1.
+// ZANTRI_UPDATE_GOLDENS=1.
 TEST_F(DuelSimTest, FixedSeedsGiveTheEventLogsPinnedByTheirHashes) {
   const auto fnv = [](const std::string& text) {
     std::uint64_t hash = 0xcbf29ce484222325ull;
@@ -583,7 +584,7 @@ TEST_F(DuelSimTest, FixedSeedsGiveTheEventLogsPinnedByTheirHashes) {
     }
   }
   const std::string path = std::string(ZANTRI_GOLDEN_DIR) + "/log_hashes.txt";
-  if (std::getenv("ZANTRI_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << lines.str();
+  if (UpdatingGoldens()) std::ofstream(path, std::ios::binary) << lines.str();
   std::ifstream in(path, std::ios::binary);
   ASSERT_TRUE(in) << path;
   std::ostringstream golden;

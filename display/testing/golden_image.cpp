@@ -73,11 +73,6 @@ bool WriteSurfaceBmp(CSurface& surface, const std::string& path) {
   return static_cast<bool>(out);
 }
 
-bool UpdatingGoldens() {
-  const char* value = std::getenv("ZANTRI_UPDATE_GOLDENS");
-  return value != nullptr && std::string(value) == "1";
-}
-
 GoldenHashes::GoldenHashes(std::string path) : m_path(std::move(path)) {
   std::ifstream in(m_path);
   m_loaded = static_cast<bool>(in);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/surface.h"
+#include "platform/os/fake/update_goldens.h"
 
 // FNV-1a over the colours (0x00BBGGRR, low byte first) row by row, so that a
 // picture hashes alike in every display format that holds its colours exactly.
@@ -20,8 +21,6 @@ std::uint64_t HashSurfaceColours(CSurface& surface);
 // A 24-bit bottom-up BMP of the surface's colours; false when it cannot be written.
 bool WriteSurfaceBmp(CSurface& surface, const std::string& path);
 
-// True when ZANTRI_UPDATE_GOLDENS is set to 1.
-bool UpdatingGoldens();
 
 // One golden file: lines "name hash" (hash in 16 hexadecimal digits), sorted
 // by name when written.

@@ -34,11 +34,10 @@ namespace {
 
 using J = Judgement;
 
-// The table in its seven runs; inside a run the order is the CPU's order of
-// preference (the trap negator stands twice in the second run: first as an
-// answer to traps only, then under the general rule of negation).
-constexpr CpuCardEntry kTable[] = {
-    // Respond
+// The table in its seven runs, a list each, in the order the runs are
+// named (CpuRun); inside a run the order is the CPU's order of preference.
+// The answers in the chain's response window and to chain links.
+constexpr CpuCardEntry kRespond[] = {
     {card::kDestroyFoeStrongestAtk, J::Attack}, {card::kStealRedirectsAttack, J::Attack},
     {card::kShiftTargetOrAttack, J::Attack}, {card::kForcesOtherAttacker, J::Attack},
     {card::kRedirectsToWeaver, J::Attack}, {card::kNoBattleLossThisTurn, J::Attack},
@@ -73,7 +72,11 @@ constexpr CpuCardEntry kTable[] = {
     {card::kGain300PerMonster, J::ThreeMonsters}, {card::kFlipAllBurn500PerEffect, J::EffectCount},
     {card::kSameNameBoost500, J::SameName}, {card::kDestroyTwoOwnOneFoe, J::FoeStronger},
     {card::kBanishCountDestroys, J::GraveLevel},
-    // AnswerLink
+};
+// The answers aimed at the link being answered, tried before Respond (the
+// trap negator stands twice: first as an answer to traps only, then under
+// the general rule of negation).
+constexpr CpuCardEntry kAnswerLink[] = {
     {card::kCounterAllMonsterWipe, J::Always}, {card::kCounterFoeMonsterWipe, J::Always},
     {card::kCounterEitherGraveRevive, J::Always}, {card::kCounterSpellZoneWipe, J::Always},
     {card::kTrapShield, J::Always}, {card::kDestroyAnySpellZoneCard, J::SubtypeRule},
@@ -85,7 +88,9 @@ constexpr CpuCardEntry kTable[] = {
     {card::kQuickAtk700, J::OwnTargetThenProtect}, {card::kQuickDef700, J::OwnTargetThenProtect},
     {card::kLose500DefThisTurn, J::FoeTargetThenProtect}, {card::kDieBoostsOwnMonsters, J::Protect},
     {card::kDieWeakensFoeMonsters, J::Protect}, {card::kTrapDrawsOne, J::Protect}, {card::kFoeSkipsDraw, J::Protect},
-    // Activations
+};
+// Main phase 1, before summoning.
+constexpr CpuCardEntry kActivations[] = {
     {card::kSpellTrapLock, J::BalanceUp}, {card::kDestroyFoeSpellTraps, J::FoeSpells},
     {card::kDestroySpellTrapAndField, J::MoreSpells}, {card::kDestroySpellZoneNonTrap, J::FoeTarget},
     {card::kDestroyFaceUpTrap, J::FoeTarget}, {card::kProbesSetCard, J::FoeTarget},
@@ -99,7 +104,9 @@ constexpr CpuCardEntry kTable[] = {
     {card::kShuffleFoeHandCard, J::Always}, {card::kOneOfFiveFromDeck, J::Always},
     {card::kRemoveFiveGraveCards, J::FoeGrave5}, {card::kChangeFoePositions, J::SwapStats},
     {card::kHalfFoeAtkEquip, J::RigBearerInForce}, {card::kGraveSummonDraw, J::SingleCopy},
-    // SpellsTraps
+};
+// Main phase 1, inside the summon step.
+constexpr CpuCardEntry kSpellsTraps[] = {
     {card::kDrawTwo, J::Always}, {card::kDrawOneFoeGains1000, J::Always}, {card::kDrawThreeDiscardTwo, J::Always},
     {card::kSearchFusionSummonSpell, J::Always}, {card::kFlipAllFoeFaceDown, J::Always},
     {card::kDestroyAllMonsters, J::DangerOrDown}, {card::kDestroyAllFoeMonsters, J::DangerDownOrCrowd},
@@ -152,9 +159,13 @@ constexpr CpuCardEntry kTable[] = {
     {card::kDiscardFiveWipeField, J::BalanceDown}, {card::kNonUndeadLoses300PerTurn, J::EquipFoe},
     {card::kNonUndeadCannotAttack, J::EquipFoe}, {card::kEquipLockDrain500, J::EquipFoe},
     {card::kEquipDoomsMonster, J::EquipFoe},
-    // Battle
+};
+// Just before the battle phase.
+constexpr CpuCardEntry kBattle[] = {
     {card::kDoubleUndeadAtk, J::ManyOwnTargets},
-    // Flips
+};
+// Before flip summons, in both main phases.
+constexpr CpuCardEntry kFlips[] = {
     {card::kHoldsAttachedFoe, J::Always}, {card::kAbsorbsFoeMonster, J::Always}, {card::kThreeCoinsDestroy, J::Always},
     {card::kAttachedTrapSummonSeraph, J::Always}, {card::kAttachedTrapSummonWyrm, J::Always},
     {card::kCoinDoubleOrHalveAtk, J::Always}, {card::kTributeBurn500, J::ReachLp},
@@ -162,7 +173,9 @@ constexpr CpuCardEntry kTable[] = {
     {card::kTwoTributeBurn1200, J::FoeLowOrCrowd}, {card::kFallenToDeckBottom, J::EffectPick},
     {card::kFallenToHand, J::EffectPick}, {card::kSelfDoubler, J::AttackWindow},
     {card::kTrioTributeAndReturn, J::NoFoeAttack}, {card::kPay5000ExtraSummon, J::AttackOrDown},
-    // Last
+};
+// The end of main phase 2.
+constexpr CpuCardEntry kLast[] = {
     {card::kGiveLife200, J::LpGain}, {card::kGainLife500, J::LpGain}, {card::kGainLife600, J::LpGain},
     {card::kGainLife800, J::LpGain}, {card::kGainLife1000, J::LpGain}, {card::kGainLife400, J::LpGain},
     {card::kBothGainLife1000, J::LpGain}, {card::kRecurringDeckSummon1500, J::GraveFlag},
@@ -173,16 +186,8 @@ constexpr CpuCardEntry kTable[] = {
     {card::kPyreAttackBan, J::SingleFoePyre}, {card::kNoHandLimit, J::SingleHand}, {card::kOwnSummonBan, J::Always},
     {card::kSpellOwnerDrain500, J::FoeTarget}, {card::kWorldPermit, J::SingleWorld}, {card::kHandToll, J::Always},
 };
-
-constexpr std::array<std::size_t, 7> kRunSizes = {77, 24, 31, 115, 1, 15, 22};
-static_assert(std::size(kTable) == 285);
-
-constexpr std::size_t run_start(CpuRun run) {
-  std::size_t start = 0;
-  for (std::size_t r = 0; r < static_cast<std::size_t>(run); ++r) start += kRunSizes[r];
-  return start;
-}
-static_assert(run_start(CpuRun::Last) + kRunSizes[6] == std::size(kTable));
+constexpr std::array<std::span<const CpuCardEntry>, 7> kRuns = {kRespond,     kAnswerLink, kActivations, kSpellsTraps,
+                                                                 kBattle,      kFlips,      kLast};
 
 // ---- readings of the board ---------------------------------------------------------------
 
@@ -931,11 +936,7 @@ Verdict judge_answer(const Candidate& c, Judgement judgement) {
 
 // ---- the table ----------------------------------------------------------------------------
 
-std::span<const CpuCardEntry> cpu_card_table() { return kTable; }
-
-std::span<const CpuCardEntry> cpu_card_run(CpuRun run) {
-  return std::span<const CpuCardEntry>(kTable).subspan(run_start(run), kRunSizes[static_cast<std::size_t>(run)]);
-}
+std::span<const CpuCardEntry> cpu_card_run(CpuRun run) { return kRuns[static_cast<std::size_t>(run)]; }
 
 bool cpu_judge_entry(Duel& duel, const CpuCardEntry& entry, const ChainLink& candidate, const ChainLink* answered) {
   const Candidate c{duel, candidate, answered};

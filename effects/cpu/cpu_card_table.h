@@ -127,8 +127,7 @@ enum class CpuRun : std::uint8_t {
   Last,         // the end of main phase 2
 };
 
-// The whole table (285 entries) and one run of it.
-std::span<const CpuCardEntry> cpu_card_table();
+// One run of the table: its own list, in the CPU's order of preference.
 std::span<const CpuCardEntry> cpu_card_run(CpuRun run);
 
 // Whether the judgement of the entry says to use the card of the candidate

@@ -24,35 +24,34 @@ u16 count_of(std::span<const CpuCardEntry> run, u16 number) {
       std::count_if(run.begin(), run.end(), [&](const CpuCardEntry& e) { return e.number == number; }));
 }
 
-TEST_F(CardTable, SevenRunsOf285CardsThatTheRulesKnow) {
-  EXPECT_EQ(cpu_card_table().size(), 285u);
-  const std::pair<CpuRun, std::size_t> sizes[] = {{CpuRun::Respond, 77}, {CpuRun::AnswerLink, 24},
-                                                 {CpuRun::Activations, 31}, {CpuRun::SpellsTraps, 115},
-                                                 {CpuRun::Battle, 1}, {CpuRun::Flips, 15}, {CpuRun::Last, 22}};
-  std::size_t start = 0;
-  for (const auto& [run, size] : sizes) {
+// What holds of every run, however long: it names cards, each once (card
+// 1033 twice in the second run: first for traps only, then for anything),
+// every card is in the card database and has rules of its own, except card
+// 1168, a spell the card rules give nothing to do.
+TEST_F(CardTable, EveryRunNamesCardsTheRulesKnowEachOnce) {
+  constexpr CpuRun kRuns[] = {CpuRun::Respond,     CpuRun::AnswerLink, CpuRun::Activations, CpuRun::SpellsTraps,
+                              CpuRun::Battle,      CpuRun::Flips,      CpuRun::Last};
+  for (const CpuRun run : kRuns) {
+    SCOPED_TRACE(static_cast<int>(run));
     const std::span<const CpuCardEntry> entries = cpu_card_run(run);
-    EXPECT_EQ(entries.size(), size);
-    EXPECT_EQ(entries.data(), cpu_card_table().data() + start);
-    start += size;
+    EXPECT_FALSE(entries.empty());
+    for (const CpuCardEntry& entry : entries) {
+      EXPECT_EQ(count_of(entries, entry.number), entry.number == card::kTrapNegator && run == CpuRun::AnswerLink ? 2 : 1)
+          << entry.number;
+      EXPECT_NE(duel.cards().number_to_index(entry.number), 0) << entry.number;
+      if (entry.number != card::kSpellWithoutEffect) {
+        EXPECT_GE(card_rule_table().find_number(entry.number), 0) << entry.number;
+      }
+    }
   }
-  // Card 1033 twice in the second run: first for traps only, then for anything.
   const auto answers = cpu_card_run(CpuRun::AnswerLink);
-  EXPECT_EQ(count_of(answers, card::kTrapNegator), 2);
   const auto first = std::find_if(answers.begin(), answers.end(),
                                   [](const CpuCardEntry& e) { return e.number == card::kTrapNegator; });
+  ASSERT_NE(first, answers.end());
   EXPECT_EQ(first->judgement, J::TrapThenNegate);
   EXPECT_EQ(std::find_if(first + 1, answers.end(), [](const CpuCardEntry& e) { return e.number == card::kTrapNegator; })
                 ->judgement,
             J::Negate);
-  // Every card is in the card database and has rules of its own, except
-  // card 1168, a spell the card rules give nothing to do.
-  for (const CpuCardEntry& entry : cpu_card_table()) {
-    EXPECT_NE(duel.cards().number_to_index(entry.number), 0) << entry.number;
-    if (entry.number != card::kSpellWithoutEffect) {
-      EXPECT_GE(card_rule_table().find_number(entry.number), 0) << entry.number;
-    }
-  }
 }
 
 // The candidate link of a card the CPU holds at a zone (or in its hand).

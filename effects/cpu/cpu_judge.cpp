@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/actions/board_reads.h"
+#include "engine/actions/summon.h"
 #include "engine/cards/card_names.h"
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
@@ -164,7 +165,7 @@ constexpr std::array<u16, 3> kTurnsAttackFaceDown = {card::kEquipsAttackerThenDe
                                                      card::kEquipsAttackerGainsHalfAtk, card::kFlipTurnsAttackOnAlly};
 // Monsters summoned face up in attack position whatever the board: their
 // effects act on their summon or while they stand face up.
-constexpr std::array<u16, 14> kSummonedFaceUp = {
+constexpr u16 kSummonedFaceUp[] = {
     card::kCoinTossBoardWipe,       card::kLoweredDestroysFoe,  card::kSummonDestroysKnight,
     card::kTributeBurn500,          card::kHoldsAttachedFoe,    card::kSummonSearchRitualMonster,
     card::kSummonSearchRitualSpell, card::kSummonFetchesRam,    card::kCopiesFoePrintedStats,
@@ -178,10 +179,10 @@ bool sanctum_ward(u16 number) { return number == card::kSanctumUnattackable || n
 
 bool cpu_prefers_face_down(const Duel& duel, u16 card_index) {
   // Beside the flip effects: the monsters that turn an attack while face
-  // down, and the one destroyed when summoned face up.
+  // down, and those a normal summon face up destroys.
   const u16 number = card_number_of(duel, card_index);
   return card_has_flip_effect(duel, card_index, 0) || number_in(number, kTurnsAttackFaceDown) ||
-         number == card::kSelfDestroysOnSummon;
+         engine::summon_card::destroyed_when_normal_summoned(number);
 }
 
 int cpu_choose_summon_position(Duel& duel, int player, u16 card_index, bool forced, int fallback) {
@@ -366,6 +367,8 @@ bool cpu_hold_back_card(Duel& duel, int player, int mode, u16 number) {
     if (number == card::kFlipWipeSummonTopFive && cpu_board_balance(duel, player) > 0) return true;
   }
   if (mode <= kHoldFromDiscard) return false;
+  // A monster a normal summon face up destroys, while sets come face up.
+  if (engine::summon_card::destroyed_when_normal_summoned(number)) return number_in_force(duel, card::kFaceUpSets);
   // The monsters that attack directly past the opponent's monsters: kept
   // while the trap that stops high levels from attacking is not in force.
   if (number_in(number, engine::kDirectAttackers)) return !number_in_force(duel, card::kHighLevelAttackBan);

@@ -2,7 +2,9 @@
 
 #include <functional>
 
+#include "effects/cpu/cpu_battle.h"
 #include "effects/cpu/cpu_fixture.h"
+#include "engine/actions/summon.h"
 #include "engine/cards/card_names.h"
 
 namespace effects::testing {
@@ -145,6 +147,33 @@ TEST_F(Judge, SummonPosition) {
             1);  // 400 is 1300 short
   board.field_code_of(card::kFieldFiendUpWyrmDown);
   EXPECT_EQ(cpu_choose_summon_position(duel, kCpu, index_of(card::kSanctumUnattackable), false, 7), 0);
+}
+
+// The monsters a normal summon face up destroys (each a row of the summon's
+// rules) are set, never summoned face up, and kept in the hand while sets
+// come face up; a monster the summon only wakes is summoned as judged.
+TEST_F(Judge, MonstersANormalSummonDestroysAreSetOrKept) {
+  std::vector<u16> destroyed;
+  for (const engine::summon_card::AfterSummon& row : engine::summon_card::kAfterSummon)
+    if (engine::summon_card::destroyed_when_normal_summoned(row.card)) destroyed.push_back(row.card);
+  ASSERT_FALSE(destroyed.empty());
+  EXPECT_FALSE(engine::summon_card::destroyed_when_normal_summoned(card::kSummonFetchesRam));
+  for (const u16 number : destroyed) {
+    SCOPED_TRACE(number);
+    BoardBuilder b = fresh_board();
+    EXPECT_TRUE(cpu_prefers_face_down(duel, index_of(number)));
+    EXPECT_EQ(cpu_choose_summon_position(duel, kCpu, index_of(number), false, 7), 1);
+    EXPECT_FALSE(cpu_hold_back_card(duel, kCpu, kHoldFromPlay, number));
+    // The only monster in hand, and a summon in attack position would win
+    // the duel: still no face-up summon.
+    b.hand(kCpu, {number});
+    b.life(kHuman, 100);
+    EXPECT_EQ(cpu_choose_summon(duel, kCpu, -1), -1);
+    // While sets come face up, a set would destroy it as well.
+    b.spell(kHuman, 5, card::kFaceUpSets);
+    EXPECT_TRUE(cpu_hold_back_card(duel, kCpu, kHoldFromPlay, number));
+    EXPECT_FALSE(cpu_hold_back_card(duel, kCpu, kHoldFromDiscard, number));
+  }
 }
 
 TEST_F(Judge, TributesTakeTheWeakestAndLeaveTheRitualMonstersToLast) {

@@ -1,5 +1,6 @@
 #include "engine/actions/summon.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/actions/activation_links.h"
@@ -32,16 +33,7 @@ using namespace summon_state;
 using namespace summon_card;
 
 // The cards the summon rules test, beside the summons by their own
-// procedure (summon.h), after the summon:
-constexpr std::array<u16, 7> kActOnNormalOrFlipSummon = {card::kSummonDestroysKnight,
-                                                         card::kHalfThenDouble,
-                                                         card::kSummonSearchRitualMonster,
-                                                         card::kSummonSearchRitualSpell,
-                                                         card::kSummonFetchesRam,
-                                                         card::kCopiesFoePrintedStats,
-                                                         card::kSummonShackle};
-// destroyed when normal summoned
-constexpr std::array<u16, 2> kFallWhenNormalSummoned = {card::kDiesWhenNormalSummoned, card::kSelfDestroysOnSummon};
+// procedure and the monsters their summon wakes (summon.h):
 constexpr int kLowFlipLevel = 2;
 constexpr std::array<u16, 2> kActOnSpecialSummon = {card::kCopiesFoePrintedStats, card::kSummonBanFusion};
 
@@ -501,15 +493,21 @@ void after_normal_or_flip_summon(Duel& duel, int code, bool flip) {
   const u16 number = summoned_number(duel);
   rules(duel).on_summon_gain_lp(duel, player, zone);
   const bool live = summoned_live(duel);
-  const bool watches_summons = number_in(number, kActOnNormalOrFlipSummon);
-  if (flip ? (watches_summons || (number == card::kRiseBouncesFoeMonster && (s.work[1] & 0xFF)))
-           : (live && watches_summons)) {
+  const bool from_defence = (s.work[1] & 0xFF) != 0;
+  const auto woken = [&](Does does) {
+    return std::ranges::any_of(kAfterSummon, [&](const AfterSummon& row) {
+      if (row.card != number || row.does != does) return false;
+      if (!flip) return live && (row.wakes == Wakes::NormalOrFlip || row.wakes == Wakes::Normal);
+      return row.wakes == Wakes::NormalOrFlip || (row.wakes == Wakes::FlipFromDefence && from_defence);
+    });
+  };
+  if (woken(Does::QueueEffect)) {
     const u32 data = summoned_place(duel, s) | (target_defence(s) ? 1u << 15 : 0u);
     queue_summoned_effect(duel, code, data);
   }
   if (number == card::kDefenceAttacker && !record_defence(zone_record(duel, player, zone)))
     zone_change_position_checked(duel, player, zone, false, true, 0);
-  if (!flip && live && number_in(number, kFallWhenNormalSummoned)) {
+  if (woken(Does::DestroyItself)) {
     evt_show_activation(duel, player, summoned_index(s), zone);
     zone_destroy_one_as(duel, player, zone, 0, summoned_index(s));
   }

@@ -48,6 +48,42 @@ inline constexpr BanishingSummon kBanishingSummons[] = {
 // The set counter traps that negate a summon, asked about in the summon's
 // response window in this order.
 inline constexpr std::array<u16, 2> kResponseSetCards = {card::kTributeNegateSummon, card::kHalfLifeNegateAny};
+
+// What a monster's own rule does once it is normal or flip summoned, and
+// which of those summons wake it. A normal summon wakes only a monster that
+// came face up and whose name is not sealed.
+enum class Wakes : u8 {
+  NormalOrFlip,     // a normal or a flip summon
+  Normal,           // a normal summon alone
+  FlipFromDefence,  // a flip summon of the monster in defence position
+};
+enum class Does : u8 {
+  QueueEffect,    // its effect is queued from its zone
+  DestroyItself,  // its activation is shown and it destroys itself
+};
+struct AfterSummon {
+  u16 card;
+  Wakes wakes;
+  Does does;
+};
+inline constexpr AfterSummon kAfterSummon[] = {
+    {card::kSummonDestroysKnight, Wakes::NormalOrFlip, Does::QueueEffect},
+    {card::kHalfThenDouble, Wakes::NormalOrFlip, Does::QueueEffect},
+    {card::kSummonSearchRitualMonster, Wakes::NormalOrFlip, Does::QueueEffect},
+    {card::kSummonSearchRitualSpell, Wakes::NormalOrFlip, Does::QueueEffect},
+    {card::kSummonFetchesRam, Wakes::NormalOrFlip, Does::QueueEffect},
+    {card::kCopiesFoePrintedStats, Wakes::NormalOrFlip, Does::QueueEffect},
+    {card::kSummonShackle, Wakes::NormalOrFlip, Does::QueueEffect},
+    {card::kRiseBouncesFoeMonster, Wakes::FlipFromDefence, Does::QueueEffect},
+    {card::kDiesWhenNormalSummoned, Wakes::Normal, Does::DestroyItself},
+    {card::kSelfDestroysOnSummon, Wakes::Normal, Does::DestroyItself},
+};
+// Whether a normal summon that brings the monster face up destroys it.
+constexpr bool destroyed_when_normal_summoned(u16 number) {
+  for (const AfterSummon& row : kAfterSummon)
+    if (row.card == number && row.wakes == Wakes::Normal && row.does == Does::DestroyItself) return true;
+  return false;
+}
 }  // namespace summon_card
 
 // The results of the checks.

@@ -1,13 +1,15 @@
 #!/bin/bash
 # A card added as the README's "A card's rule, and how a card is added" adds
-# one: a vanilla monster at the end of a copy of data/cards (its row in
-# cards.tsv, its name and text in every cards_<LANG>.tsv) and nothing else.
-# The copy compiles and passes the card tables' checks, its pictures are
+# one. First a vanilla monster at the end of a copy of data/cards (its row in
+# cards.tsv, its name and text in every cards_<LANG>.tsv) and nothing else:
+# the copy compiles and passes the card tables' checks, its pictures are
 # drawn, the card tests pass on its tables, the card plays in the decks built
 # around it, and the seeded duels of the tests (their pinned log hashes and
-# golden log) come out as they are: a new card moves none of them.
-# A monster whose name's noun has no row in data/art/card/parts/subjects.tsv
-# stops the card pictures before the first is drawn, naming the card.
+# golden log) come out as they are: a new card moves none of them. A monster
+# whose name's noun has no row in data/art/card/parts/subjects.tsv stops the
+# card pictures before the first is drawn, naming the card. Then two cards
+# with rules, each step of the README followed on a copy of the source tree
+# (below).
 #
 #   add_a_card_test.sh SOURCE_ROOT WORK_FOLDER COMPILE_CARDS VALIDATE_CARDS GEN_ASSETS DUEL_SIM
 #                      CARD_TOOLS_TESTS EFFECTS_CARDS_TESTS DUEL_SIM_TESTS
@@ -18,7 +20,7 @@ source_root=$1 work=$2 duel_sim=$6 card_tools_tests=$7 effects_cards_tests=$8 du
 # the sanitizers, without the leak checker).
 runner=(${ZANTRI_TOOL_RUNNER:+"$ZANTRI_TOOL_RUNNER"})
 compile_cards=("${runner[@]}" "$3") validate_cards=("${runner[@]}" "$4") gen_assets=("${runner[@]}" "$5")
-unset ZANTRI_UPDATE_GOLDEN
+unset ZANTRI_UPDATE_GOLDENS
 
 fail() {
   echo "FAILED: $*" >&2
@@ -28,27 +30,43 @@ fail() {
 rm -rf "$work"
 mkdir -p "$work"
 
-# A copy of the card sources with one vanilla monster added at the end: the
-# next index, a number no card has, the first edition, a noun the pictures
-# know ("Tinker").
-add_card() {
-  local cards=$1 english_name=$2
-  cp -r "$source_root/data/cards" "$cards"
+# Appends a card to the card sources in CARDS: the next index, the first
+# number no card has (nor its second printing), the first edition. KIND is
+# normal or effect (a level-3 blaze pyre of 1200 ATK and 900 DEF) or spell;
+# then the English name and text, and the name and text in Japanese,
+# German, French, Italian and Spanish. Sets index and number.
+add_card_row() {
+  local cards=$1 kind=$2 name=$3 text=$4
   local last
   last=$(awk -F'\t' '!/^#/ && $1 ~ /^[0-9]+$/ { last = $1 } END { print last }' "$cards/cards.tsv")
   index=$((last + 1))
   number=$(awk -F'\t' '!/^#/ && $2 ~ /^[0-9]+$/ { taken[$2] = 1 }
                        END { for (n = 1; n < 2000; ++n) if (!(n in taken) && !((n + 2000) in taken)) { print n; exit } }' \
              "$cards/cards.tsv")
-  printf '%s\t%s\tpyre\tblaze\t3\tnormal\t-\t1200\t900\t0\t%s\t%s\n' "$index" "$number" "$english_name" \
-    "It mends the village kettles for a song." >>"$cards/cards.tsv"
-  printf '%s\t%s\t%s\n' "$number" "真鍮の鋳掛け屋" "村のやかんを歌ひとつで直してくれる。" >>"$cards/cards_JPN.tsv"
-  printf '%s\t%s\t%s\n' "$number" "Messing-Kesselflicker" "Er flickt die Kessel des Dorfes für ein Lied." >>"$cards/cards_GER.tsv"
-  printf '%s\t%s\t%s\n' "$number" "Rétameur de laiton" "Il répare les bouilloires du village pour une chanson." \
-    >>"$cards/cards_FRA.tsv"
-  printf '%s\t%s\t%s\n' "$number" "Calderaio d'ottone" "Ripara i paioli del villaggio per una canzone." >>"$cards/cards_ITA.tsv"
-  printf '%s\t%s\t%s\n' "$number" "Calderero de latón" "Arregla las teteras del pueblo a cambio de una canción." \
-    >>"$cards/cards_SPA.tsv"
+  if [ "$kind" = spell ]; then
+    printf '%s\t%s\tspell\t-\t0\t-\t-\t0\t0\t0\t%s\t%s\n' "$index" "$number" "$name" "$text" >>"$cards/cards.tsv"
+  else
+    printf '%s\t%s\tpyre\tblaze\t3\t%s\t-\t1200\t900\t0\t%s\t%s\n' "$index" "$number" "$kind" "$name" "$text" \
+      >>"$cards/cards.tsv"
+  fi
+  shift 4
+  for language in JPN GER FRA ITA SPA; do
+    printf '%s\t%s\t%s\n' "$number" "$1" "$2" >>"$cards/cards_$language.tsv"
+    shift 2
+  done
+}
+
+# A copy of the card sources with one vanilla monster added at the end, named
+# by a noun the pictures know ("Tinker") or another.
+add_card() {
+  local cards=$1 english_name=$2
+  cp -r "$source_root/data/cards" "$cards"
+  add_card_row "$cards" normal "$english_name" "It mends the village kettles for a song." \
+    "真鍮の鋳掛け屋" "村のやかんを歌ひとつで直してくれる。" \
+    "Messing-Kesselflicker" "Er flickt die Kessel des Dorfes für ein Lied." \
+    "Rétameur de laiton" "Il répare les bouilloires du village pour une chanson." \
+    "Calderaio d'ottone" "Ripara i paioli del villaggio per una canzone." \
+    "Calderero de latón" "Arregla las teteras del pueblo a cambio de una canción."
 }
 
 # ---- the card added -----------------------------------------------------------------------
@@ -81,4 +99,221 @@ grep -q "card $number \"Brass Zorblet\": the noun \"Zorblet\" of its name is in 
   fail "the unknown noun is not told: $message"
 [ ! -e "$work/unknown_data/Vask/mini.dat" ] || fail "pictures were drawn before the unknown noun was told"
 echo "an unknown noun stops the pictures before the first is drawn: $(grep -c . <<<"$message") line(s)"
+
+# ---- a card with a rule and a CPU entry -----------------------------------------------------
+# The README's steps, followed on a copy of the source tree for two cards: a
+# monster whose normal summon gains its player 500 life points (the summon
+# wakes it, and the CPU summons it face up) and a spell that deals 700
+# damage (the CPU plays it in its spell and trap run). The copy is built with
+# this build (below); on its tables the card checks, the rule table's, the resolve
+# machines' and the CPU's tests pass, the seeded duels and their goldens stand,
+# the CPU soak plays both cards, and the decks built around each play it with
+# the outcome table finding nothing its row does not name.
+tree="$work/tree"
+mkdir -p "$tree"
+tar -C "$source_root" --exclude=./build --exclude=./.git -cf - . | tar -C "$tree" -xf -
+
+# inserts LINE into FILE before the first line of the block that starts at
+# the line matching START whose card number (read by NUMBER_OF from the line)
+# is above NUMBER, or before the block's closing line `});` or `};`.
+insert_in_number_order() {
+  local file=$1 start=$2 number=$3 line=$4
+  awk -v start="$start" -v number="$number" -v line="$line" -v names="$tree/engine/cards/card_names.h" '
+    BEGIN {
+      while ((getline l < names) > 0)
+        if (match(l, /inline constexpr u16 k[A-Za-z0-9]+ = [0-9]+;/)) {
+          split(substr(l, RSTART, RLENGTH), w, /[ =;]+/)
+          value[w[4]] = w[5]
+        }
+    }
+    function number_of(text,   m) {
+      if (match(text, /inline constexpr u16 k[A-Za-z0-9]+ = [0-9]+;/)) { split(substr(text, RSTART, RLENGTH), m, /[ =;]+/); return m[5] }
+      if (match(text, /^ *\{card::k[A-Za-z0-9]+,/)) { split(substr(text, RSTART, RLENGTH), m, /[{:,]+/); return value[m[3]] }
+      return ""
+    }
+    !done && $0 ~ start { inside = 1 }
+    inside && !done {
+      n = number_of($0)
+      if ((n != "" && n + 0 > number + 0) || $0 ~ /^\}\)?;/) { print line; done = 1; inside = 0 }
+    }
+    { print }
+    END { if (!done) exit 1 }
+  ' "$file" >"$file.new" && mv "$file.new" "$file" || fail "no place for card $number in $file"
+}
+# inserts LINE into FILE before the closing line of the block that starts at
+# the line matching START.
+append_to_block() {
+  local file=$1 start=$2 line=$3
+  awk -v start="$start" -v line="$line" '
+    !done && $0 ~ start { inside = 1 }
+    inside && !done && $0 ~ /^\}\)?;/ { print line; done = 1; inside = 0 }
+    { print }
+    END { if (!done) exit 1 }
+  ' "$file" >"$file.new" && mv "$file.new" "$file" || fail "no block $start in $file"
+}
+
+cards="$tree/data/cards"
+# 1. The rows of the card table and their translations.
+add_card_row "$cards" effect "Brass Tinker" "Effect monster. When this card is normal summoned: you gain 500 life points." \
+  "真鍮の鋳掛け屋" "効果モンスター。このカードが通常召喚された時：自分は500ライフポイント回復する。" \
+  "Messing-Kesselflicker" "Effektmonster. Wenn diese Karte als Normalbeschwörung beschworen wird: Du erhältst 500 Lebenspunkte." \
+  "Rétameur de laiton" "Monstre à effet. Quand cette carte est invoquée normalement : vous gagnez 500 points de vie." \
+  "Calderaio d'ottone" "Mostro con effetto. Quando questa carta viene evocata normalmente: guadagni 500 punti vita." \
+  "Calderero de latón" "Monstruo de efecto. Cuando esta carta es invocada de modo normal: ganas 500 puntos de vida."
+monster=$number
+add_card_row "$cards" spell "Ember of Tinkerford" "Spell. Your opponent takes 700 damage." \
+  "ティンカーフォードの熾火" "魔法。相手に700ダメージを与える。" \
+  "Glut von Tinkerford" "Zauber. Dein Gegner erhält 700 Schaden." \
+  "Braise de Tinkerford" "Magie. Votre adversaire subit 700 points de dommages." \
+  "Brace di Tinkerford" "Magia. Il tuo avversario subisce 700 danni." \
+  "Ascua de Tinkerford" "Mágica. Tu adversario recibe 700 de daño."
+spell=$number
+# 2. Their pictures: "Tinker" is in subjects.tsv, "Ember" in things.tsv.
+# 3. Their names, in number order.
+insert_in_number_order "$tree/engine/cards/card_names.h" 'inline constexpr u16 k' "$monster" \
+  "inline constexpr u16 kSummonGain500Tinker = $monster;  // monster: its normal summon gains 500 life points"
+insert_in_number_order "$tree/engine/cards/card_names.h" 'inline constexpr u16 k' "$spell" \
+  "inline constexpr u16 kBurn700Ember = $spell;  // spell: opponent takes 700 damage"
+# 4. Their rule records, each slot's row, and the monster's row among those its summon wakes.
+insert_in_number_order "$tree/effects/cards/card_rule_table.cpp" 'kCardSlots = ' "$monster" "    {card::kSummonGain500Tinker, R},"
+insert_in_number_order "$tree/effects/cards/card_rule_table.cpp" 'kCardSlots = ' "$spell" "    {card::kBurn700Ember, R},"
+append_to_block "$tree/effects/resolve/life_points.cpp" 'kOneShots = ' \
+  "    {card::kSummonGain500Tinker, true, Who::Self, Amount::Fixed, 500},"
+append_to_block "$tree/effects/resolve/life_points.cpp" 'kOneShots = ' \
+  "    {card::kBurn700Ember, false, Who::Opponent, Amount::Fixed, 700},"
+append_to_block "$tree/engine/actions/summon.h" 'kAfterSummon\[\] = ' \
+  "    {card::kSummonGain500Tinker, Wakes::Normal, Does::QueueEffect},"
+# 5. The CPU: the monster among those it summons face up, the spell in its spell and trap run.
+append_to_block "$tree/effects/cpu/cpu_judge.cpp" 'kSummonedFaceUp\[\] = ' "    card::kSummonGain500Tinker,"
+append_to_block "$tree/effects/cpu/cpu_card_table.cpp" 'kSpellsTraps\[\] = ' "    {card::kBurn700Ember, J::Always},"
+# 6. Their rows of the outcome table.
+append_to_block "$tree/sim/card_outcome_table.cpp" 'kOutcomeRules\[\] = ' \
+  "    {card::kSummonGain500Tinker, {gain(500), kNone}, {}},"
+append_to_block "$tree/sim/card_outcome_table.cpp" 'kOutcomeRules\[\] = ' \
+  "    {card::kBurn700Ember, {kNone, loss(700)}, {}},"
+
+# build_over BASE_TREE BASE_BUILT TREE BUILT PROGRAM...: the programs of
+# TREE, built over those of BASE_TREE in BASE_BUILT (this build at first).
+# Every source file that differs from BASE_TREE's, and every one that reads
+# the summon table when summon.h differs, is compiled again as this build
+# compiles it, with TREE's files in place of the source root's; the library
+# it belongs to is BASE_BUILT's with that member replaced; the programs are
+# linked as this build links them. The other files name nothing that
+# changed, so their objects stand.
+main_build=$(cd "$(dirname "$duel_sim")" && pwd)
+build_over() {
+  local base_tree=$1 base_built=$2 tree=$3 built=$4
+  shift 4
+  local programs=("$@") recompiled commands source compile object target_dir library link input output
+  mkdir -p "$built"
+  recompiled=$(cd "$tree" && for dir in engine effects sim tools; do
+                 find "$dir" -name '*.cpp' | while read -r f; do cmp -s "$f" "$base_tree/$f" || echo "$f"; done
+               done
+               if ! cmp -s engine/actions/summon.h "$base_tree/engine/actions/summon.h"; then
+                 grep -rlE --include='*.cpp' 'kAfterSummon|destroyed_when_normal_summoned' engine effects sim tools
+               fi | sort -u)
+  [ -n "$recompiled" ] || fail "no source file differs in $tree"
+  commands=$(for program in "${programs[@]}"; do ninja -C "$main_build" -t commands "$program"; done | sort -u)
+  for source in $recompiled; do
+    while read -r compile; do
+      [ -n "$compile" ] || continue  # in none of the programs
+      object=$(sed -E 's/.* -o ([^ ]+) .*/\1/' <<<"$compile")
+      mkdir -p "$built/$(dirname "$object")"
+      compile=${compile//$main_build/@BUILD@}
+      compile=${compile//$source_root/$tree}
+      compile=${compile//@BUILD@/$main_build}
+      (cd "$built" && CCACHE_DISABLE=1 bash -c "$compile") >>"$work/build.log" 2>&1 ||
+        fail "$source does not compile in $tree: $(tail -20 "$work/build.log")"
+      # A library's member: the library, BASE_BUILT's, with the member replaced.
+      target_dir=$(sed -E 's#/CMakeFiles/([^/]+)\.dir/.*#/\1#' <<<"$object")
+      library="$(dirname "$target_dir")/lib$(basename "$target_dir").a"
+      [ -f "$main_build/$library" ] || continue
+      [ -f "$built/$library" ] || cp -L "$base_built/$library" "$built/$library"
+      ar rs "$built/$library" "$built/$object" 2>>"$work/build.log" || fail "cannot replace $object in $library"
+    done < <(grep -F -- "-c $source_root/$source" <<<"$commands" | grep -F -- " -o " || true)
+  done
+  for program in "${programs[@]}"; do
+    link=$(ninja -C "$main_build" -t commands "$program" | tail -1)
+    for input in $(grep -oE '[^ ]+\.(o|a)( |$)' <<<"$link"); do
+      case "$input" in /*) continue ;; esac
+      if [ ! -e "$built/$input" ]; then
+        mkdir -p "$built/$(dirname "$input")"
+        ln -s "$(readlink -f "$base_built/$input")" "$built/$input"
+      fi
+    done
+    output=$(sed -E 's/.* -o ([^ ]+) .*/\1/' <<<"$link")
+    mkdir -p "$built/$(dirname "$output")"
+    (cd "$built" && bash -c "$link") >>"$work/build.log" 2>&1 || fail "$program does not link: $(tail -20 "$work/build.log")"
+  done
+  echo "$built: $(wc -w <<<"$recompiled") source file(s) compiled again, ${#programs[@]} program(s) linked"
+}
+
+# card_tables BUILT: the tables of the copy's card sources, checked by
+# BUILT's validator, with their pictures.
+card_tables() {
+  local built=$1
+  mkdir -p "$built/data"
+  "${compile_cards[@]}" "$cards" "$built/data" || fail "the card tables do not compile with cards $monster and $spell added"
+  "${runner[@]}" "$built/validate_cards" "$built/data" || fail "the card tables with cards $monster and $spell fail their checks"
+  "${gen_assets[@]}" cards/mini "$tree/data" "$built/data" ||
+    fail "the card pictures are not drawn with cards $monster and $spell added"
+}
+
+# plays CARD: the decks built around it, played by CPU sides; fails when
+# its outcome does what its row does not name or it never acts.
+plays() {
+  local built=$1 card=$2 around
+  around=$(ZANTRI_DATA_DIR=$built/data "$built/duel_sim" --around "$card" --count 24 --sides cpu,cpu --outcomes --replay) ||
+    return 1
+  echo "card $card acted in $(grep -c "card=$card acted=yes" <<<"$around") of 24 duels"
+  grep -q "card=$card acted=yes" <<<"$around"
+}
+
+programs=(validate_cards duel_sim card_tools_tests effects_cards_tests effects_resolve_tests effects_cpu_tests
+          duel_sim_tests duel_sim_soak_tests)
+built="$work/built"
+build_over "$source_root" "$main_build" "$tree" "$built" "${programs[@]}"
+card_tables "$built"
+export ZANTRI_DATA_DIR=$built/data ZANTRI_CARD_SOURCES=$cards
+for suite in card_tools_tests effects_cards_tests effects_resolve_tests effects_cpu_tests duel_sim_tests; do
+  "$built/tests/$suite" --gtest_brief=1 || fail "$suite fails with cards $monster and $spell added"
+done
+"$built/tests/duel_sim_soak_tests" --gtest_brief=1 --gtest_filter=DuelSimSoak.CpuDuelsEndKeepTheInvariantsAndReplay ||
+  fail "the CPU soak fails with cards $monster and $spell added"
+for card in "$monster" "$spell"; do
+  plays "$built" "$card" || fail "the decks built around card $card do not play, it never acts, or it does what its row does not name"
+done
+unset ZANTRI_DATA_DIR ZANTRI_CARD_SOURCES
+echo "cards $monster and $spell with their rules: built, checked, soaked, played; the seeded duels stand"
+
+# ---- the same cards with a step done wrong: planted faults the checks above must catch -------------
+# plant NAME FILE SED_SCRIPT PROGRAM CHECK: the cards' tree with FILE edited
+# by SED_SCRIPT, PROGRAM built over the good one; CHECK, given the planted
+# build's folder, must fail.
+plant() {
+  local name=$1 file=$2 script=$3 program=$4 check=$5
+  local planted="$work/planted_$name"
+  mkdir -p "$planted"
+  cp -r "$tree" "$planted/tree"
+  sed -i -E "$script" "$planted/tree/$file"
+  cmp -s "$planted/tree/$file" "$tree/$file" && fail "the fault $name was not planted in $file"
+  build_over "$tree" "$built" "$planted/tree" "$planted/built" "$program"
+  ln -s "$built/data" "$planted/built/data"
+  if "$check" "$planted/built" >"$planted/check.log" 2>&1; then
+    fail "the fault $name was not caught: $(tail -5 "$planted/check.log")"
+  fi
+  echo "planted fault caught: $name"
+}
+rule_table_tests() { ZANTRI_DATA_DIR=$1/data "$1/tests/effects_cards_tests" --gtest_brief=1; }
+plays_spell() { plays "$1" "$spell"; }
+plays_monster() { plays "$1" "$monster"; }
+# The spell's row of the outcome table names 500 where it deals 700.
+plant outcome-row-amount sim/card_outcome_table.cpp "s/(card::kBurn700Ember, \{kNone, loss\()700/\1500/" duel_sim \
+  plays_spell
+# The spell's rule record declares a resolve slot its family has no row for.
+plant resolve-row-missing effects/resolve/life_points.cpp "/card::kBurn700Ember, false/d" effects_cards_tests \
+  rule_table_tests
+# The monster is left out of the summons that wake it: its decks never see it act.
+plant summon-row-missing engine/actions/summon.h "/card::kSummonGain500Tinker, Wakes/d" duel_sim plays_monster
+
 echo "1 passed, 0 failed"

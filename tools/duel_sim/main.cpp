@@ -42,7 +42,8 @@
 // the card of --around or --card-decks alone) did on the board: a line per effect with the card,
 // whose effect it was, the change of that player's and his opponent's life points and every card moved
 // (own or foe card, from > to: "own:hand>deck-bottom"), and, after "FAULT:", what in it the card's
-// row of the outcome table does not name (sim/card_outcome_table.h).
+// row of the outcome table does not name (sim/card_outcome_table.h); a run with such a fault exits 1
+// once its duels are played, naming how many and the seed of the first.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -253,6 +254,8 @@ int main(int argc, char** argv) {
   }
 
   duel_sim::RunSummary summary;
+  std::size_t outcome_faults = 0;  // effects that did what their row of the outcome table does not name
+  std::uint32_t first_fault_seed = 0;
   const duel_sim::DeckPools pools = duel_sim::deck_pools(duel_sim::cards());
   const auto records = effects::card_rule_table().records();
   for (unsigned long long n = 0; n < count; ++n) {
@@ -289,6 +292,10 @@ int main(int argc, char** argv) {
         if (!outcomes) return;
         const std::string fault = duel_sim::outcome_fault(duel_sim::outcome_rule(o.number), o);
         std::printf("  %s%s%s\n", duel_sim::describe_outcome(o).c_str(), fault.empty() ? "" : " FAULT: ", fault.c_str());
+        if (!fault.empty()) {
+          ++outcome_faults;
+          if (first_fault_seed == 0) first_fault_seed = options.seed;
+        }
       };
     const duel_sim::DuelReport report = duel_sim::run_duel(options);
     summary.add(report);
@@ -328,6 +335,11 @@ int main(int argc, char** argv) {
     std::printf("wins: p0 (%s) %zu = %.1f%%, p1 (%s) %zu = %.1f%%, of %llu duels\n", name0, summary.wins[0],
                 100.0 * static_cast<double>(summary.wins[0]) / total, name1, summary.wins[1],
                 100.0 * static_cast<double>(summary.wins[1]) / total, count);
+  }
+  if (outcome_faults > 0) {
+    std::fprintf(stderr, "duel_sim: %zu effect(s) did what the outcome table does not name, the first in seed %u\n",
+                 outcome_faults, first_fault_seed);
+    return 1;
   }
   return 0;
 }
