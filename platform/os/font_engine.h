@@ -71,7 +71,14 @@ class Font {
   virtual const GlyphImage& Glyph(char32_t c, bool grey) = 0;
   // The file of the face itself (empty for fakes).
   virtual std::string FilePath() const = 0;
+  // Whether the face itself holds the character (else it is drawn from a
+  // fallback face, or as the face's missing-glyph box).
+  virtual bool HasOwnGlyph(char32_t c) = 0;
 };
+
+// The marks of a glyph: the separate parts of its ink (coverage of 128 and
+// more, touching sideways or at a corner). "„" has two, "…" three.
+int InkParts(const GlyphImage& glyph);
 
 class FontEngine {
  public:

@@ -136,6 +136,23 @@ TEST_F(FreeTypeTest, AccentedCapitalsStayInsideTheirCell) {
   }
 }
 
+// At small sizes a face's own hinting joined the two strokes of a quote in
+// black and white into one lump (the German closing quote read as "^"): the
+// engine draws such a glyph as another hinting keeps it, with its marks apart
+// and its advance unchanged.
+TEST_F(FreeTypeTest, MonoQuotesKeepTheirTwoStrokes) {
+  for (int cell : {12, 13, 14, 15}) {
+    std::shared_ptr<Font> font = engine_->Open({"Arial", cell, 400, false});
+    ASSERT_NE(font, nullptr);
+    for (char32_t c : {U'\u201C', U'\u201D', U'\u201E'}) {
+      SCOPED_TRACE("cell " + std::to_string(cell) + ", U+" + std::to_string(static_cast<unsigned>(c)));
+      const GlyphImage& g = font->Glyph(c, false);
+      EXPECT_EQ(InkParts(g), 2);
+      EXPECT_LE(g.x + g.width, font->Advance(c) + 1);
+    }
+  }
+}
+
 TEST_F(FreeTypeTest, MonoHoldsTwoValuesAndGreyMore) {
   std::shared_ptr<Font> font = engine_->Open({"Arial", 24, 400, false});
   std::set<int> mono, grey;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "platform/os/fake/temp_folder.h"
+#include "shell/language/language.h"
 #include "tools/gen_assets/generated_pictures.h"
 #include "tools/gen_assets/language_words.h"
 #include "tools/tool_paths.h"
@@ -254,6 +257,80 @@ TEST_F(ArtFolderTest, ACaptionTooWideInOneLanguageNamesThatLanguage) {
   const auto fitting = ParseLanguageWords(tables, &errors);
   ASSERT_TRUE(fitting);
   EXPECT_TRUE(BuildArtFolder(folder_.programPath(), &errors, &*fitting)) << errors.front();
+}
+
+// The caption check on the game's own pictures: a word too long for its fit
+// slot fails the folder, naming the caption, the scale and the language; the
+// words the tables hold pass. The failing rows are real faults: the German
+// "Window" made 70 letters long on the options screen's 120 px button, a
+// German band five times too long, and words the tables held before they were
+// reworded (squeezed or shrunk below half their size).
+TEST_F(ArtFolderTest, TheGamesCaptionsRefuseWordsScaledPastReading) {
+  struct Row {
+    const char* folder;  // below data/art/
+    const char* svg;
+    const char* recipe;
+    const char* key;  // of the language tables
+    int language;
+    std::string text;
+    const char* scale;  // the scale named by the failure; nothing: the folder is made
+  };
+  const std::string window70(70, 'F');
+  const Row rows[] = {
+      {"y/title", "option_e", "option_?.zga alpha\n", "option.window", LANG_GERMAN, "Fenster", nullptr},
+      {"y/title", "option_e", "option_?.zga alpha\n", "option.window", LANG_GERMAN, window70, "0.165"},
+      {"y/bust_up", "banner_e", "banner_?.zga alpha svg=banner_e with=bannerdraw+portrait_bannerdraw\n",
+       "portrait_bannerdraw.text", LANG_FRENCH, "LE MATCH EST NUL", nullptr},
+      {"y/bust_up", "banner_e", "banner_?.zga alpha svg=banner_e with=bannerdraw+portrait_bannerdraw\n",
+       "portrait_bannerdraw.text", LANG_FRENCH, "LE MATCH SE TERMINE PAR UNE ÉGALITÉ", "0.469"},
+      {"y/bust_up", "banner_e", "banner_?.zga alpha svg=banner_e with=bannerdraw+portrait_bannerdraw\n",
+       "portrait_bannerdraw.text", LANG_GERMAN,
+       "DAS MATCH ENDET REMIS, DAS MATCH ENDET REMIS, DAS MATCH ENDET REMIS, DAS MATCH ENDET REMIS", "0.182"},
+      {"y/duel/effect", "result_e", "link_?.zga alpha svg=result_e with=link+duel_result_link\n",
+       "duel_result_link.title", LANG_ITALIAN, "LINEA CADUTA", nullptr},
+      {"y/duel/effect", "result_e", "link_?.zga alpha svg=result_e with=link+duel_result_link\n",
+       "duel_result_link.title", LANG_ITALIAN, "COLLEGAMENTO PERSO", "0.436"},
+      {"y/duel/match", "result", "drawn_?.zga alpha svg=result with=drawn+match_result_draw\n",
+       "match_result_draw.title", LANG_GERMAN, "MATCH REMIS", nullptr},
+      {"y/duel/match", "result", "drawn_?.zga alpha svg=result with=drawn+match_result_draw\n",
+       "match_result_draw.title", LANG_GERMAN, "MATCH UNENTSCHIEDEN", "0.419"},
+  };
+  std::vector<std::string> errors;
+  const std::string sources = ProgramPathOfArgument(ZANTRI_DATA_SOURCES).value_or("");
+  const auto tables = ReadLanguageWords(sources, &errors);
+  ASSERT_TRUE(tables) << errors.front();
+  auto copy = [&](const std::string& from, const std::string& to) {
+    std::ifstream in(std::string(ZANTRI_DATA_SOURCES) + "/art/" + from, std::ios::binary);
+    if (!in) return false;
+    Write(to, std::string(std::istreambuf_iterator<char>(in), {}));
+    return true;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.svg) + " " + row.text);
+    ASSERT_TRUE(copy(std::string(row.folder) + "/" + row.svg + ".svg", std::string(row.svg) + ".svg"));
+    std::remove(folder_.Host("words.tsv").c_str());
+    copy(std::string(row.folder) + "/words.tsv", "words.tsv");
+    Write("slots.txt", row.recipe);
+    LanguageWords languages = *tables;
+    ASSERT_TRUE(languages[static_cast<std::size_t>(row.language)].Find(std::string("word.") + row.key));
+    languages[static_cast<std::size_t>(row.language)].SetText(std::string("word.") + row.key, row.text);
+    errors.clear();
+    const bool made = BuildArtFolder(folder_.programPath(), &errors, &languages).has_value();
+    if (row.scale == nullptr) {
+      EXPECT_TRUE(made) << (errors.empty() ? "" : errors.front());
+      continue;
+    }
+    EXPECT_FALSE(made);
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string& error = errors.front();
+    EXPECT_NE(error.find(std::string(row.svg) + ".svg:"), std::string::npos) << error;
+    EXPECT_NE(error.find("caption \"" + row.text + "\""), std::string::npos) << error;
+    EXPECT_NE(error.find(std::string("at a scale of ") + row.scale), std::string::npos) << error;
+    EXPECT_NE(error.find("below the least 0.5 that still reads"), std::string::npos) << error;
+    EXPECT_NE(error.find(", " + std::string(kLanguageNames[static_cast<std::size_t>(row.language)]) + "]"),
+              std::string::npos)
+        << error;
+  }
 }
 
 TEST(LanguageWords, EveryTableNamesTheSameKeys) {

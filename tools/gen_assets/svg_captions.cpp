@@ -55,7 +55,8 @@ bool Drawn(const SvgBox& ink, const SvgBox& picture) {
          ink.top < picture.bottom - kCaptionSlackPx;
 }
 
-// The words a caption shows in the filled document.
+}  // namespace
+
 std::string CaptionWords(std::string_view filled, const std::string& id) {
   const std::size_t at = filled.find("id=\"" + id + "\"");
   if (at == std::string_view::npos) return {};
@@ -64,8 +65,6 @@ std::string CaptionWords(std::string_view filled, const std::string& id) {
   if (start == std::string_view::npos || end == std::string_view::npos) return {};
   return ReadableText(filled.substr(start, end - start));
 }
-
-}  // namespace
 
 std::string MarkCaptions(std::string_view text, std::vector<Caption>* captions) {
   std::string marked;

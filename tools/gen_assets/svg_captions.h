@@ -24,6 +24,12 @@ struct Caption {
 // Ink may stand this far past its box (anti-aliasing's soft edge).
 inline constexpr double kCaptionSlackPx = 0.5;
 
+// A fit slot scales its caption by no less than this (svg_template.h):
+// squeezed sideways further, letters run together and no longer read; a
+// title shrunk whole further stands small and lost on its ribbon. A slot may
+// ask for more ({{fit:ID:WIDTH:LEAST}}), never for less.
+inline constexpr double kLeastCaptionScale = 0.5;
+
 // The template with an id given to each caption that has none (no line
 // moves), and its captions in document order.
 std::string MarkCaptions(std::string_view text, std::vector<Caption>* captions);
@@ -34,3 +40,7 @@ std::string MarkCaptions(std::string_view text, std::vector<Caption>* captions);
 // ... by N px: ...". A data-box naming no element is such a line too.
 bool CheckCaptions(std::string_view filled, std::string_view templateText, const std::vector<Caption>& captions,
                    std::string_view label, std::string* error);
+
+// The words of the element with the id in the filled document, as a reader
+// sees them (a text, or the first text inside a group); empty when none.
+std::string CaptionWords(std::string_view filled, const std::string& id);

@@ -47,7 +47,7 @@ TEST(Captions, AWordOneLetterTooWideForItsBoxFails) {
 TEST(Captions, InheritedFontsAreMeasuredAsDrawn) {
   const char* banner = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="240" height="60">
   <rect id="ribbon" x="20" y="0" width="200" height="60" fill="none"/>
-  <g font-family="Liberation Serif" font-weight="bold" font-size="40" letter-spacing="4">
+  <g font-family="Liberation Serif" font-weight="bold" font-size="32" letter-spacing="4">
     <g transform="translate(120 0) scale({{fit:title:200}} 1)">
       <text id="title" x="{{centre:title}}" y="48" data-box="ribbon">{{word}}</text>
     </g>

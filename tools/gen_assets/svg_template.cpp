@@ -31,8 +31,9 @@ bool IsFieldName(std::string_view name) {
 struct FitSlot {
   std::string slot;  // "fit:ID:WIDTH", "fit:ID:WIDTH:LEAST" or "centre:ID"
   std::string id;
-  double width = 0;  // 0 for a centre slot
-  double least = 0;  // the narrowest scale allowed; 0 for any
+  double width = 0;                      // 0 for a centre slot
+  double least = kLeastCaptionScale;     // the narrowest scale allowed
+  std::size_t offset = 0;                // of the slot in the template
 };
 
 bool ParseNumber(std::string_view text, double& value) {
@@ -42,21 +43,25 @@ bool ParseNumber(std::string_view text, double& value) {
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-// "fit:ID:WIDTH" or "centre:ID" -> the slot; nothing when malformed.
+// "fit:ID:WIDTH", "fit:ID:WIDTH:LEAST" or "centre:ID" -> the slot; nothing
+// when malformed, a least scale outside kLeastCaptionScale..1 included.
 std::optional<FitSlot> ParseFit(std::string_view slot) {
+  FitSlot fit;
+  fit.slot = std::string(slot);
   if (StartsWith(slot, kCentre)) {
     const std::string_view id = slot.substr(kCentre.size());
     if (id.empty() || !IsFieldName(id)) return std::nullopt;
-    return FitSlot{std::string(slot), std::string(id), 0};
+    fit.id = std::string(id);
+    return fit;
   }
-  FitSlot fit{std::string(slot), "", 0, 0};
   slot.remove_prefix(kFit.size());
   const std::size_t colon = slot.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
   fit.id = std::string(slot.substr(0, colon));
   std::string_view width = slot.substr(colon + 1);
   if (const std::size_t second = width.find(':'); second != std::string_view::npos) {
-    if (!ParseNumber(width.substr(second + 1), fit.least) || fit.least <= 0 || fit.least > 1) return std::nullopt;
+    if (!ParseNumber(width.substr(second + 1), fit.least) || fit.least < kLeastCaptionScale || fit.least > 1)
+      return std::nullopt;
     width = width.substr(0, second);
   }
   if (!IsFieldName(fit.id) || !ParseNumber(width, fit.width) || fit.width <= 0) return std::nullopt;
@@ -101,10 +106,12 @@ std::optional<std::vector<FitSlot>> FitSlots(std::string_view text, std::string_
     if (!fit) {
       *error = Located(label, text, offset,
                        "malformed {{" + std::string(slot) +
-                           "}}: use {{fit:ID:WIDTH}}, {{fit:ID:WIDTH:LEAST}} or {{centre:ID}}");
+                           "}}: use {{fit:ID:WIDTH}}, {{fit:ID:WIDTH:LEAST}} (LEAST from " +
+                           SvgNumber(kLeastCaptionScale) + " to 1) or {{centre:ID}}");
       return std::nullopt;
     }
     slots.push_back(*fit);
+    slots.back().offset = offset;
     return std::string();
   });
   if (!filled) return std::nullopt;
@@ -256,9 +263,11 @@ std::optional<RgbaImage> RenderTemplate(std::string_view text, const TemplateFie
       } else if (width > fit.width) {
         const double scale = std::floor(fit.width / width * 1000) / 1000;
         if (scale < fit.least) {
-          *error = std::string(label) + ": " + fit.id + " is " + SvgNumber(width) + " px wide and does not fit its " +
-                   SvgNumber(fit.width) + " px unless squeezed to " + SvgNumber(scale) + ", below the least " +
-                   SvgNumber(fit.least);
+          *error = Located(label, text, fit.offset,
+                           "caption \"" + CaptionWords(*filled, fit.id) + "\" (" + fit.id + ") is " +
+                               SvgNumber(width) + " px wide and fits its " + SvgNumber(fit.width) +
+                               " px only at a scale of " + SvgNumber(scale) + ", below the least " +
+                               SvgNumber(fit.least) + " that still reads");
           return std::nullopt;
         }
         scales[fit.slot] = SvgNumber(scale);

@@ -2,12 +2,15 @@
 // data (card fields, a strip's cell index, words). A field name holds letters,
 // digits, "_" and "."; {{fit:ID:WIDTH}} is a horizontal scale that makes the
 // ink of element ID at most WIDTH pixels wide (1 when it already fits), for
-// names that must stay inside their bar. {{centre:ID}} puts the middle of the
-// ink of element ID on its origin: as the x of a start-anchored text, it
-// centres the text, also inside a fit's scale (the SVG renderer does not
-// scale a middle anchor's shift with its text). The element is measured on
-// its own, at x 0, in the font, size, spacing and stroke it inherits. Every
-// text that shows a field is a caption and must fit its box (svg_captions.h).
+// names that must stay inside their bar; a text that would need a scale below
+// the least that still reads (kLeastCaptionScale, or a higher LEAST given as
+// {{fit:ID:WIDTH:LEAST}}) fails, naming the caption, its words and the
+// scale. {{centre:ID}} puts the middle of the ink of element ID on its
+// origin: as the x of a start-anchored text, it centres the text, also inside
+// a fit's scale (the SVG renderer does not scale a middle anchor's shift with
+// its text). The element is measured on its own, at x 0, in the font, size,
+// spacing and stroke it inherits. Every text that shows a field is a caption
+// and must fit its box (svg_captions.h).
 #pragma once
 
 #include <functional>

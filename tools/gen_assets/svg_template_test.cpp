@@ -74,6 +74,9 @@ TEST(SvgTemplate, MessagesNameFileAndLine) {
       {"<svg>\n<g transform=\"scale({{fit:name}} 1)\"/>", "a.svg:2: malformed {{fit:name}}"},
       {"<svg>\n<g transform=\"scale({{fit:name:130:0}} 1)\"/>", "a.svg:2: malformed {{fit:name:130:0}}"},
       {"<svg>\n<g transform=\"scale({{fit:name:130:1.5}} 1)\"/>", "a.svg:2: malformed {{fit:name:130:1.5}}"},
+      // A slot may not let its caption shrink past reading.
+      {"<svg>\n<g transform=\"scale({{fit:name:130:0.3}} 1)\"/>",
+       "a.svg:2: malformed {{fit:name:130:0.3}}: use {{fit:ID:WIDTH}}, {{fit:ID:WIDTH:LEAST}} (LEAST from 0.5 to 1)"},
       {"<svg>{{bad name}}</svg>", "a.svg:1: malformed slot {{bad name}}"},
   };
   for (const Case& c : cases) {
@@ -95,7 +98,7 @@ TEST(SvgTemplate, MessagesNameFileAndLine) {
 
 TEST(SvgTemplate, FitSlotsSqueezeOnlyWhatIsTooWide) {
   const char* text = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="20">
-<g transform="scale({{fit:t:60}} 1)"><text id="t" x="0" y="15" font-family="Liberation Sans" font-size="14" fill="#000000">{{word}}</text></g>
+<g transform="scale({{fit:t:100}} 1)"><text id="t" x="0" y="15" font-family="Liberation Sans" font-size="14" fill="#000000">{{word}}</text></g>
 </svg>)svg";
   auto inkRight = [&](const std::string& word) {
     TemplateFields fields;
@@ -112,27 +115,52 @@ TEST(SvgTemplate, FitSlotsSqueezeOnlyWhatIsTooWide) {
     return right;
   };
   EXPECT_LT(inkRight("Ox"), 30);                        // short words keep their size
-  EXPECT_LE(inkRight("A much longer title than fits"), 61);  // long ones are squeezed into 60 pixels
-  EXPECT_GE(inkRight("A much longer title than fits"), 55);
+  EXPECT_LE(inkRight("A much longer title than fits"), 101);  // long ones are squeezed into 100 pixels
+  EXPECT_GE(inkRight("A much longer title than fits"), 95);
 }
 
-// A fit slot with a least scale refuses a text that would be squeezed more,
-// naming the element: a name too long for its bar fails the build.
-TEST(SvgTemplate, FitSlotsRefuseToSqueezeBelowTheirLeast) {
-  const char* text = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="20">
-<g transform="scale({{fit:t:60:0.5}} 1)"><text id="t" x="0" y="15" font-family="Liberation Sans" font-size="14" fill="#000000">{{word}}</text></g>
+// Every fit slot refuses a text that it would have to scale below the least
+// that still reads: 0.5 unless the slot asks for more, squeezed sideways or
+// shrunk whole. The message names the template's line, the caption's words,
+// its element and the scale; texts that fit, or need less, pass.
+TEST(SvgTemplate, FitSlotsRefuseToScaleBelowTheirLeast) {
+  constexpr const char* kTemplate = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="40">
+
+<g transform="translate(0 30) scale(SLOT)"><text id="t" x="0" y="0" font-family="Liberation Sans" font-size="14" fill="#000000">{{word}}</text></g>
 </svg>)svg";
-  auto render = [&](const std::string& word, std::string* error) {
-    TemplateFields fields;
-    fields.SetText("word", word);
-    return RenderTemplate(text, fields, "least.svg", error).has_value();
+  // "Eighty px!" is about 60 px wide, "A much longer title than fits" about
+  // 168 px, and the band text over five times as wide as 60 px.
+  const std::string band = "Unentschieden, Unentschieden, Unentschieden, Unentschieden";
+  struct Row {
+    const char* slot;
+    std::string word;
+    const char* failure;  // nothing: it renders
   };
-  std::string error;
-  EXPECT_TRUE(render("Ox", &error)) << error;
-  EXPECT_TRUE(render("Eighty px", &error)) << error;  // squeezed, above half its width
-  EXPECT_FALSE(render("A much longer title than fits", &error));
-  EXPECT_NE(error.find("least.svg: t is "), std::string::npos) << error;
-  EXPECT_NE(error.find("below the least 0.5"), std::string::npos) << error;
+  const Row rows[] = {
+      {"{{fit:t:60}} 1", "Ox", nullptr},
+      {"{{fit:t:60}} 1", "Eighty px!", nullptr},                       // squeezed, above half its width
+      {"{{fit:t:120}} 1", "A much longer title than fits", nullptr},   // 0.716
+      {"{{fit:t:60}}", "Eighty px!", nullptr},                         // shrunk whole, above half its size
+      {"{{fit:t:60}} 1", "A much longer title than fits", "at a scale of 0.358"},
+      {"{{fit:t:60}} 1", band, "below the least 0.5 that still reads"},
+      {"{{fit:t:60}}", band, "below the least 0.5 that still reads"},  // shrunk whole
+      {"{{fit:t:120:0.8}} 1", "A much longer title than fits", "below the least 0.8 that still reads"},
+  };
+  for (const Row& row : rows) {
+    std::string text = kTemplate;
+    text.replace(text.find("SLOT"), 4, row.slot);
+    TemplateFields fields;
+    fields.SetText("word", row.word);
+    std::string error;
+    const bool rendered = RenderTemplate(text, fields, "least.svg", &error).has_value();
+    if (row.failure == nullptr) {
+      EXPECT_TRUE(rendered) << row.slot << " " << row.word << ": " << error;
+      continue;
+    }
+    EXPECT_FALSE(rendered) << row.slot << " " << row.word;
+    EXPECT_EQ(error.rfind("least.svg:3: caption \"" + row.word + "\" (t) is ", 0), 0u) << error;
+    EXPECT_NE(error.find(row.failure), std::string::npos) << error;
+  }
 }
 
 // A centre slot centres a text on its origin, squeezed by a fit or not: the
@@ -141,7 +169,7 @@ TEST(SvgTemplate, CentreSlotsCentreTextsInsideAFit) {
   const char* text = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="30">
 <g transform="translate(100 22) scale({{fit:t:150}} 1)"><text id="t" x="{{centre:t}}" y="0" font-family="Liberation Sans" font-size="18" fill="#000000">{{word}}</text></g>
 </svg>)svg";
-  for (const char* word : {"Ox", "A much longer title than the hundred and fifty pixels"}) {
+  for (const char* word : {"Ox", "A title wider than its box"}) {
     TemplateFields fields;
     fields.SetText("word", word);
     std::string error;

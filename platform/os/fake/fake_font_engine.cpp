@@ -21,6 +21,7 @@ class BoxFont final : public Font {
 
   const FontMetrics& Metrics() const override { return metrics_; }
   std::string FilePath() const override { return {}; }
+  bool HasOwnGlyph(char32_t) override { return true; }
 
   int Advance(char32_t c) override {
     return (IsFullWidth(c) ? metrics_.height : metrics_.height / 2) + (bold_ ? 1 : 0);

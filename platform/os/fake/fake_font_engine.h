@@ -7,6 +7,7 @@
 // Each glyph is a box from the pen position, one pixel narrower than its
 // advance and as tall as the ascent: mono coverage 255 throughout; grey
 // coverage 128 on the box's border and 255 inside. A space has no pixels.
+// Every character is the face's own.
 // The underline is the row at the ascent, the strike-out the row at half of
 // it, each one pixel thick.
 #pragma once

@@ -173,6 +173,7 @@ class FreeTypeFont final : public Font {
 
   const FontMetrics& Metrics() const override { return metrics_; }
   std::string FilePath() const override { return path_; }
+  bool HasOwnGlyph(char32_t c) override { return FT_Get_Char_Index(faces_.front().face, c) != 0; }
 
   int Advance(char32_t c) override {
     if (vertical_ && IsFullWidth(c)) return metrics_.height;
@@ -218,10 +219,53 @@ class FreeTypeFont final : public Font {
     return true;
   }
 
+  // The parts of the glyph's outline that hold ink of their own: its outer
+  // contours (the others are holes), told apart by their turn against the
+  // outline's fill direction.
+  static int OutlineParts(const SizedFace& f, FT_UInt index) {
+    if (!LoadOutline(f, index, FT_LOAD_NO_HINTING)) return 0;
+    FT_Outline& outline = f.face->glyph->outline;
+    if (f.face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return 0;
+    const bool clockwiseFill = FT_Outline_Get_Orientation(&outline) == FT_ORIENTATION_TRUETYPE;
+    int parts = 0;
+    int first = 0;
+    for (int contour = 0; contour < outline.n_contours; ++contour) {
+      const int last = outline.contours[contour];
+      double twiceArea = 0;
+      for (int i = first; i <= last; ++i) {
+        const FT_Vector& a = outline.points[i];
+        const FT_Vector& b = outline.points[i == last ? first : i + 1];
+        twiceArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+      }
+      if (twiceArea != 0 && (twiceArea < 0) == clockwiseFill) ++parts;
+      first = last + 1;
+    }
+    return parts;
+  }
+
   GlyphImage Render(char32_t c, bool grey) {
     const auto [face, index] = FaceFor(c);
     const FT_Int32 target = grey ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
     GlyphImage image = RenderLoaded(*face, index, target, grey);
+    if (!grey) {
+      // At small sizes the face's own hinting may join the marks of a sign
+      // in black and white (the two strokes of "“" became one lump that
+      // read as "^"): the glyph is then drawn as the autohinter, the outline
+      // unhinted or the light hinting draws it, whichever first keeps more of
+      // its marks apart, in the same advance.
+      int parts = InkParts(image);
+      const int marks = OutlineParts(*face, index);
+      const FT_Int32 others[] = {static_cast<FT_Int32>(target | FT_LOAD_FORCE_AUTOHINT),
+                                 static_cast<FT_Int32>(target | FT_LOAD_NO_HINTING), FT_LOAD_TARGET_LIGHT};
+      for (const FT_Int32 other : others) {
+        if (parts >= marks) break;
+        GlyphImage apart = RenderLoaded(*face, index, other, grey);
+        if (const int apartParts = InkParts(apart); apartParts > parts) {
+          image = std::move(apart);
+          parts = apartParts;
+        }
+      }
+    }
     if (image.y >= 0) return image;
     // Every text picture starts at its cell's top, so a glyph above the cell
     // loses its top rows. Hinting lifts the accents of capitals there at
@@ -434,6 +478,39 @@ FontEngine& CurrentFontEngine() {
 }
 
 void SetFontEngine(FontEngine* engine) { g_installed = engine; }
+
+int InkParts(const GlyphImage& glyph) {
+  const int w = glyph.width;
+  const int h = glyph.height;
+  if (w <= 0 || h <= 0 || glyph.coverage.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return 0;
+  std::vector<bool> seen(glyph.coverage.size(), false);
+  std::vector<std::pair<int, int>> stack;
+  int parts = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (seen[static_cast<std::size_t>(y) * w + x] || glyph.At(x, y) < 128) continue;
+      ++parts;
+      stack.emplace_back(x, y);
+      seen[static_cast<std::size_t>(y) * w + x] = true;
+      while (!stack.empty()) {
+        const auto [px, py] = stack.back();
+        stack.pop_back();
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = px + dx;
+            const int ny = py + dy;
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            const std::size_t at = static_cast<std::size_t>(ny) * w + nx;
+            if (seen[at] || glyph.At(nx, ny) < 128) continue;
+            seen[at] = true;
+            stack.emplace_back(nx, ny);
+          }
+        }
+      }
+    }
+  }
+  return parts;
+}
 
 bool IsFullWidth(char32_t c) {
   return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
