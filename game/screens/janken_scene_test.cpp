@@ -629,8 +629,6 @@ TEST(JankenLanPair, EveryWaitForAPeerThatNeverGoesOnNamesItAndCanBeLeft) {
 // rests on them and clicks; the other player's pick then shows plain. The
 // control: the side that won lights the choice under its pointer.
 TEST(JankenLanPair, TheSideThatDoesNotChooseSeesNeitherChoiceLight) {
-  GameHarness game;  // the game's texts
-  game.Run(1);
   for (const bool wins : {false, true}) {
     SCOPED_TRACE(wins ? "the side that chooses" : "the side that waits");
     g_Random.Seed(5);
