@@ -1,6 +1,7 @@
 #include "deck/deck_swap_scene.h"
 
 #include "display/image.h"
+#include "engine/cards/card_db.h"
 #include "display/table_picture.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
@@ -19,6 +20,11 @@ namespace {
 constexpr int kRightEdge = 18;
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
+
+std::string GameText(unsigned id) {
+  const char* text = card_get_dlg_text(id);
+  return text != nullptr ? text : "";
+}
 
 }  // namespace
 
@@ -42,7 +48,8 @@ void CDeckSwapScene::Enter() {
   if (g_Mouse != nullptr) g_Mouse->Lock();
   m_wallpaper.LoadFromDataFolder(kWallpaperLayout);
   m_detail.SetLayout(CDeckCardDetail::kSwap);
-  m_back.Setup(kBackLayout, GameMouseHandle());
+  m_next.Setup(kNextDuelLayout, GameMouseHandle());
+  m_words.SetWords(GameText(kWhatText), GameText(kHowText));
   // No trunk panel on this screen.
   g_TrunkSlide = 0;
   m_editor.InitLists(EDIT_MODE_SWAP, true);
@@ -53,7 +60,7 @@ void CDeckSwapScene::Enter() {
 int CDeckSwapScene::GetHoveredCardToShow() { return HoveredCardToShow(m_editor, m_detail); }
 
 bool CDeckSwapScene::KeyButtonCentre(int index, int* x, int* y) {
-  return index >= 0 && index < kKeyButtons && m_back.GetLoadedCentre(x, y);
+  return index >= 0 && index < kKeyButtons && m_next.GetLoadedCentre(x, y);
 }
 
 void CDeckSwapScene::ShowCardDetail(int card) { ShowCatalogueCard(m_detail, card); }
@@ -62,12 +69,13 @@ int CDeckSwapScene::Frame(CImage* target) {
   // 1. The hovered card shows in the detail once the pointer rests.
   m_hover.Step(m_editor, m_detail);
 
-  // 2. The editor and the back button take input while no popup is open.
+  // 2. The editor and the next-duel button take input while no popup is
+  // open.
   if (m_popups.IsEmpty()) {
     m_editor.HandleInput();
-    m_back.SetEnabled(true);
+    m_next.SetEnabled(true);
   } else {
-    m_back.SetEnabled(false);
+    m_next.SetEnabled(false);
   }
 
   // 3-4.
@@ -83,11 +91,12 @@ int CDeckSwapScene::Frame(CImage* target) {
     if (CImage* edge = TablePicture(m_wallpaper, kRightEdge)) {
       target->Blt(edge, kScreenWidth - PictureSize(edge).width, 0);
     }
+    m_words.Draw(target, kWordsCentre);
   }
   DrawTasks(target, TASK_GROUP_SCREEN);
 
-  // 7. Back (a popup opened by this frame's input keeps it shut).
-  if (m_back.IsClicked() && m_popups.IsEmpty()) Leave(target);
+  // 7. The next duel (a popup opened by this frame's input keeps it shut).
+  if (m_next.IsClicked() && m_popups.IsEmpty()) Leave(target);
   return 0;
 }
 

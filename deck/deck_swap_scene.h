@@ -1,9 +1,11 @@
 // The deck swap screen between the duels of a match: the own deck's main,
 // side and extra rows, between which the player exchanges cards before the
 // next duel (the deck editor in its swap mode: no trunk). The swap count on
-// the right edge shows the balance of the moves; the back button leaves only
-// at a balance of 0, keeping the rows as the deck, setting up the next duel
-// of the match and going on to rock-paper-scissors.
+// the right edge shows the balance of the moves; above it, words say what
+// the screen is for and how to go on. The next-duel button (where the
+// construction screen has its back button) leaves only at a balance of 0,
+// keeping the rows as the deck, setting up the next duel of the match and
+// going on to rock-paper-scissors.
 #pragma once
 
 #include <functional>
@@ -16,12 +18,26 @@
 #include "platform/files/image_table.h"
 #include "shell/core/scene.h"
 #include "shell/widgets/button.h"
+#include "shell/widgets/words_plaque.h"
 
 class CImage;
 class CStage;
 
 class CDeckSwapScene : public CScene, public DeckScreen {
  public:
+  // The button that goes on to the next duel, and the game texts of the
+  // words: what the screen is for, how to go on.
+  static constexpr const char* kNextDuelLayout = "deck_c/btn_next.txt";
+  static constexpr unsigned kWhatText = 4270;
+  static constexpr unsigned kHowText = 4271;
+  // The words stand inside the gilded border of the right edge, above the
+  // swap count, centred in it.
+  static constexpr Rect kWordsFrame{700, 16, 784, 280};
+  // They wrap a little inside it (a text box may set a line a pixel wider).
+  static constexpr int kWordsWidth = kWordsFrame.right - kWordsFrame.left - 4;
+  static constexpr Point kWordsCentre{(kWordsFrame.left + kWordsFrame.right) / 2,
+                                      (kWordsFrame.top + kWordsFrame.bottom) / 2};
+
   // Makes g_DeckPopupStack name its popup stack.
   CDeckSwapScene();
   ~CDeckSwapScene() override;
@@ -38,7 +54,7 @@ class CDeckSwapScene : public CScene, public DeckScreen {
   // not the one shown), or -1.
   int GetHoveredCardToShow();
 
-  // DeckScreen: every index of the keys' buttons is the back button.
+  // DeckScreen: every index of the keys' buttons is the next-duel button.
   bool KeyButtonCentre(int index, int* x, int* y) override;
   void ShowCardDetail(int card) override;
   void HoldDetailUpdate() override { m_hover.Hold(); }
@@ -46,12 +62,13 @@ class CDeckSwapScene : public CScene, public DeckScreen {
   CDeckEditor& Editor() { return m_editor; }
   CDeckCardDetail& Detail() { return m_detail; }
   CDeckPopupStack& Popups() { return m_popups; }
-  CButton& BackButton() { return m_back; }
+  CButton& NextDuelButton() { return m_next; }
+  const CWordsPlaque& GetWords() const { return m_words; }
   int GetRestCount() const { return m_hover.GetRestCount(); }
 
  private:
-  // The back button: at a swap count of 0 the rows become the deck and the
-  // next duel starts; otherwise the swap deck error.
+  // The next-duel button: at a swap count of 0 the rows become the deck and
+  // the next duel starts; otherwise the swap deck error.
   void Leave(CImage* target);
 
   CStage* m_stage = nullptr;
@@ -63,7 +80,8 @@ class CDeckSwapScene : public CScene, public DeckScreen {
   CDetailHover m_hover;
   CDeckEditor m_editor;
   CDeckPopupStack m_popups;
-  CButton m_back;
+  CButton m_next;
+  CWordsPlaque m_words{kWordsWidth, kWordsWidth, CWordsPlaque::Look::kBare};
 };
 
 // The swap screen shown (set on entering it), null otherwise.

@@ -1,6 +1,6 @@
 // The deck swap screen on the headless display with a scripted mouse: the
-// swap count's balance decides whether back leaves, the limit of 15, the
-// back button under a popup, and the card detail of the hovered card.
+// swap count's balance decides whether the next-duel button leaves, the limit of
+// 15, that button under a popup, and the card detail of the hovered card.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,10 +18,10 @@ namespace {
 constexpr std::uint32_t kDecideSound = 0x10000001;
 constexpr std::uint32_t kErrorSound = 0x10000003;
 constexpr std::uint32_t kMusic = 0x20000003;
-// Points of the rows and the back button's centre.
+// Points of the rows and the next-duel button's centre.
 constexpr int kMainX = 400, kMainY = 200;
 constexpr int kSideX = 400, kSideY = 450;
-constexpr int kBackX = 146 + 33, kBackY = 24 + 17;
+constexpr int kNextDuelX = 146 + 33, kNextDuelY = 24 + 17;
 
 class DeckSwapSceneTest : public DeckEditorTest {
  protected:
@@ -118,16 +118,16 @@ TEST_F(DeckSwapSceneTest, EnteringBuildsTheThreeRowsAndTheCountAndStartsTheMusic
   EXPECT_EQ(Panel().GetCount(), 0);
   EXPECT_EQ(scene->Detail().GetLayout(), CDeckCardDetail::kSwap);
   EXPECT_EQ(CountSound(kMusic), 1u);
-  // The keys reach the back button from every index.
+  // The keys reach the next-duel button from every index.
   for (int index = 0; index < DeckScreen::kKeyButtons; ++index) {
     int x = 0, y = 0;
     ASSERT_TRUE(scene->KeyButtonCentre(index, &x, &y));
-    EXPECT_EQ(x, kBackX);
-    EXPECT_EQ(y, kBackY);
+    EXPECT_EQ(x, kNextDuelX);
+    EXPECT_EQ(y, kNextDuelY);
   }
 }
 
-TEST_F(DeckSwapSceneTest, BackLeavesOnlyAtABalanceOfZeroWithTheSwappedDeck) {
+TEST_F(DeckSwapSceneTest, TheNextDuelLeavesOnlyAtABalanceOfZeroWithTheSwappedDeck) {
   Open();
   std::vector<int> out;
   for (int i = 0; i < 3; ++i) {
@@ -138,7 +138,7 @@ TEST_F(DeckSwapSceneTest, BackLeavesOnlyAtABalanceOfZeroWithTheSwappedDeck) {
   EXPECT_EQ(Panel().Label().GetValue(), 2) << "the glyph of 3";
 
   // Any other balance: the swap deck error, and the screen stays.
-  ClickAt(kBackX, kBackY);
+  ClickAt(kNextDuelX, kNextDuelY);
   EXPECT_EQ(PopupVariant(), 2) << "DECK_POPUP_SWAP_DECK_ERROR";
   EXPECT_EQ(CountSound(kErrorSound), 1u);
   EXPECT_EQ(nextDuels, 0);
@@ -151,7 +151,7 @@ TEST_F(DeckSwapSceneTest, BackLeavesOnlyAtABalanceOfZeroWithTheSwappedDeck) {
   }
   EXPECT_EQ(Panel().GetCount(), 0);
   ASSERT_EQ(Ed().BreaksRules(), 0);
-  ClickAt(kBackX, kBackY);
+  ClickAt(kNextDuelX, kNextDuelY);
   EXPECT_EQ(nextDuels, 1);
   EXPECT_EQ(CountSound(kDecideSound), 1u);
   EXPECT_EQ(CountSound(kErrorSound), 1u);
@@ -186,17 +186,17 @@ TEST_F(DeckSwapSceneTest, AMovePastFifteenShowsTheLimitAndTheCountStaysAtFifteen
   EXPECT_EQ(PopupVariant(), 3) << "the swap limit's notice";
 }
 
-TEST_F(DeckSwapSceneTest, BackDoesNothingWhileAPopupIsOpen) {
+TEST_F(DeckSwapSceneTest, TheNextDuelButtonDoesNothingWhileAPopupIsOpen) {
   Open();
   ASSERT_NE(scene->Popups().Open(DECK_POPUP_SWAP_LIMIT, 400, 300), nullptr);
   Step(15);
-  ClickAt(kBackX, kBackY);
+  ClickAt(kNextDuelX, kNextDuelY);
   Step(3);
   EXPECT_EQ(nextDuels, 0);
   EXPECT_EQ(CountSound(kDecideSound), 0u);
-  EXPECT_FALSE(scene->BackButton().IsEnabled());
+  EXPECT_FALSE(scene->NextDuelButton().IsEnabled());
   ClosePopups();
-  ClickAt(kBackX, kBackY);
+  ClickAt(kNextDuelX, kNextDuelY);
   EXPECT_EQ(nextDuels, 1) << "a balance of 0 leaves once the popup has gone";
 }
 

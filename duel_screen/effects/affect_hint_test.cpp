@@ -367,9 +367,10 @@ TEST(HelpHintPlaceTest, UnfoldsInFourFramesAndStaysOnTheScreen) {
     ScreenPoint centre;
   } rows[] = {
       {{400, 300}, 76, 168, 34, {400, 262 - 17}},  // standing on the card's top
-      {{790, 300}, 76, 168, 34, {716, 245}},       // near the right edge: moved left
-      {{400, 20}, 76, 168, 34, {400, 17}},         // near the top: kept on the screen
-      {{766, 140}, 76, 168, 34, {716, 85}},
+      {{790, 300}, 76, 168, 34, {712, 245}},       // near the right edge: moved left, 4 pixels in
+      {{400, 20}, 76, 168, 34, {400, 21}},         // near the top: kept on the screen, 4 pixels in
+      {{766, 140}, 76, 168, 34, {712, 85}},
+      {{10, 300}, 76, 168, 34, {88, 245}},         // near the left edge: moved right
   };
   for (const Row& r : rows) EXPECT_EQ(CHelpHint::HintCentre(r.card, r.cardHeight, r.w, r.h), r.centre) << r.card.x;
 }

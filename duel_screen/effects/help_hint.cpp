@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kHelpLayout = "duel/help/help.txt";
 constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
 // Player, location and index of a position word.
 constexpr std::uint16_t kPlaceBits = 0x3FFF;
 
@@ -78,37 +79,56 @@ int CHelpHint::UnfoldedHeight(int h, int counter) {
   return h * f / 256;
 }
 
-ScreenPoint CHelpHint::HintCentre(ScreenPoint card, int cardHeight, int w, int h) {
-  const int top = std::max(card.y - cardHeight / 2, h);
-  return {std::min(card.x, kScreenWidth - w / 2), top - h / 2};
+Rect CHelpHint::KeptOnScreen(ScreenPoint centre, Size size) {
+  const int left = std::clamp(centre.x - size.width / 2, kEdgeMargin, kScreenWidth - kEdgeMargin - size.width);
+  const int top = std::clamp(centre.y - size.height / 2, kEdgeMargin, kScreenHeight - kEdgeMargin - size.height);
+  return {left, top, left + size.width, top + size.height};
 }
 
-void CHelpHint::DrawUnfolded(CImage* target, int hintId, ScreenPoint centre, int grow) {
+ScreenPoint CHelpHint::HintCentre(ScreenPoint card, int cardHeight, int w, int h) {
+  // Standing on the card's top edge, unless the window's edge is nearer.
+  const Rect at = KeptOnScreen({card.x, card.y - cardHeight / 2 - h / 2}, {w, h});
+  return {at.left + w / 2, at.top + h / 2};
+}
+
+void CHelpHint::DrawUnfolded(CImage* target, int hintId, const Rect& at, int grow) {
   CImage* picture = TablePicture(m_pictures, hintId);
   if (picture == nullptr) return;
   const Size size = PictureSize(picture);
   const int height = UnfoldedHeight(size.height, grow);
   if (height <= 0) return;
   const Size drawn{size.width, height};
-  target->DrawOpaque(picture, centre.x - size.width / 2, centre.y - height / 2, nullptr, &drawn);
+  // It unfolds from its middle line.
+  target->DrawOpaque(picture, at.left, at.top + size.height / 2 - height / 2, nullptr, &drawn);
+}
+
+Rect CHelpHint::ShownPlaque() {
+  if (m_shown < 0) return {};
+  const Size size = HintSize(m_shown);
+  const int location = WordLocation(m_word);
+  const ScreenPoint card = m_geometry.GetCardScreenPos(WordPlayer(m_word), location, WordIndex(m_word));
+  // A hand card is drawn at half the large picture's size.
+  const int cardHeight = location == kHand ? CCardPictures::LargeSize().height / 2 : CCardPictures::SmallSize().height;
+  return KeptOnScreen(HintCentre(card, cardHeight, size.width, size.height), size);
+}
+
+std::vector<Rect> CHelpHint::Plaques() {
+  std::vector<Rect> plaques;
+  for (const Standing& standing : m_stands) {
+    if (standing.hint >= 0 && HintSize(standing.hint).width > 0)
+      plaques.push_back(KeptOnScreen(standing.centre, HintSize(standing.hint)));
+  }
+  if (m_shown >= 0 && HintSize(m_shown).width > 0) plaques.push_back(ShownPlaque());
+  return plaques;
 }
 
 void CHelpHint::Draw(CImage* target) {
   if (target == nullptr) return;
   for (const Standing& standing : m_stands) {
     if (standing.hint < 0) continue;
-    const Size size = HintSize(standing.hint);
-    const ScreenPoint centre{std::clamp(standing.centre.x, size.width / 2, kScreenWidth - size.width / 2),
-                             std::max(standing.centre.y, size.height / 2)};
-    DrawUnfolded(target, standing.hint, centre, standing.grow);
+    DrawUnfolded(target, standing.hint, KeptOnScreen(standing.centre, HintSize(standing.hint)), standing.grow);
   }
-  if (m_shown < 0) return;
-  const Size size = HintSize(m_shown);
-  const int location = WordLocation(m_word);
-  const ScreenPoint card = m_geometry.GetCardScreenPos(WordPlayer(m_word), location, WordIndex(m_word));
-  // A hand card is drawn at half the large picture's size.
-  const int cardHeight = location == kHand ? CCardPictures::LargeSize().height / 2 : CCardPictures::SmallSize().height;
-  DrawUnfolded(target, m_shown, HintCentre(card, cardHeight, size.width, size.height), m_grow);
+  if (m_shown >= 0) DrawUnfolded(target, m_shown, ShownPlaque(), m_grow);
 }
 
 }  // namespace duel_screen

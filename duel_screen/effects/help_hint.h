@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "blit/core/geometry.h"
 #include "duel_screen/board_geometry.h"
@@ -73,6 +74,9 @@ class CHelpHint : public CTask {
   ScreenPoint GetStandingCentre(Stand stand) const { return m_stands[stand].centre; }
   // The size of a hint's picture (0 x 0 without one).
   Size HintSize(int hintId);
+  // Where the hints stand now, unfolded: the standing ones, then the card's
+  // (each hint with a picture).
+  std::vector<Rect> Plaques();
 
   int GetShown() const { return m_shown; }
   int GetGrowCounter() const { return m_grow; }
@@ -84,6 +88,12 @@ class CHelpHint : public CTask {
   // Where the picture of size w x h is centred over the card whose centre
   // is `card` and whose height is `cardHeight`: kept on the screen.
   static ScreenPoint HintCentre(ScreenPoint card, int cardHeight, int w, int h);
+  // A hint keeps this far inside the window on every side, so that its rim
+  // shows whole and does not run into the window's edge.
+  static constexpr int kEdgeMargin = 4;
+  // The rectangle of a picture of `size` centred on `centre`, moved the
+  // least that keeps it kEdgeMargin inside the 800 x 600 window.
+  static Rect KeptOnScreen(ScreenPoint centre, Size size);
 
  private:
   const SpriteView& m_view;
@@ -94,7 +104,11 @@ class CHelpHint : public CTask {
     ScreenPoint centre{};
     int grow = 0;
   };
-  void DrawUnfolded(CImage* target, int hintId, ScreenPoint centre, int grow);
+  // The picture of the hint unfolded to the counter, over the rectangle it
+  // takes.
+  void DrawUnfolded(CImage* target, int hintId, const Rect& at, int grow);
+  // Where the card's hint stands (empty while none is shown).
+  Rect ShownPlaque();
 
   Standing m_stands[kStands];
   int m_request = -1;

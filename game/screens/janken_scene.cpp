@@ -61,6 +61,9 @@ constexpr std::int32_t kUnitScale = 65536;
 constexpr int kHalfDark = 128;
 constexpr std::int32_t kLeaveEffect = 42;
 constexpr int kMatchSkipHand = 7;
+// The choices that are not the player's are drawn at this share of their
+// alpha.
+constexpr int kInertAlphaShare = 2;
 constexpr int kWinMarkGap = 150;
 
 constexpr std::uint32_t kPickSound = EffectRequest(0);
@@ -621,20 +624,26 @@ int CJankenScene::WinMarkCentreX() {
   return (EntryX(m_table, kPartPanel) + w + kScreenWidth) / 2;
 }
 
+CJankenScene::ChoiceLook CJankenScene::GetChoiceLook(bool upper) const {
+  const bool picked = m_firstPlayer >= 0 && (m_firstPlayer == LocalSide()) == upper;
+  // The opponent chooses: nothing of it is the player's to light.
+  if (m_result == 2) return picked ? ChoiceLook::kOpponentsPick : ChoiceLook::kInert;
+  return picked ? ChoiceLook::kLit : ChoiceLook::kLive;
+}
+
 void CJankenScene::DrawChoices(CImage* target) {
   if (m_bandOffset <= 0) return;
   const int alpha = m_bandOffset * kFullAlpha / kPanelOffset;
   const int dx = m_bandOffset - kPanelOffset;
   DrawPart(target, kPartPanel, EntryX(m_table, kPartPanel) + dx, EntryY(m_table, kPartPanel), alpha);
-  const bool upper = m_firstPlayer >= 0 && m_firstPlayer == LocalSide();
-  const bool lower = m_firstPlayer >= 0 && m_firstPlayer != LocalSide();
   for (const int base : {kPartUpperChoice, kPartLowerChoice}) {
-    const bool selected = base == kPartUpperChoice ? upper : lower;
+    const ChoiceLook look = GetChoiceLook(base == kPartUpperChoice);
+    const bool lit = look == ChoiceLook::kLit;
     int w = 0, h = 0;
     if (CImage* choice = TablePicture(m_table, base)) choice->GetSize(&w, &h);
     const int x = EntryX(m_table, base) + dx, y = EntryY(m_table, base);
-    if (selected) DrawPartCentred(target, kPartChoiceGlow, x + w / 2, y + h / 2, alpha);
-    DrawPart(target, selected ? base + 1 : base, x, y, alpha);
+    if (lit) DrawPartCentred(target, kPartChoiceGlow, x + w / 2, y + h / 2, alpha);
+    DrawPart(target, lit ? base + 1 : base, x, y, look == ChoiceLook::kInert ? alpha / kInertAlphaShare : alpha);
   }
   const int caption = m_result == 2 ? kPartCaptionOpponent : kPartCaptionPlayer;
   DrawPart(target, caption, EntryX(m_table, caption), EntryY(m_table, caption), alpha);

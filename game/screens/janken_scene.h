@@ -145,6 +145,12 @@ class CJankenScene : public CScene {
   // The id of those words, 0 for none.
   unsigned WaitingFor() const;
   int GetHandHeight() const { return m_handH; }
+  // How a first-player choice looks: the player's to pick (lit while the
+  // pointer selects it), or not his (the opponent picks): dimmed, and the
+  // opponent's pick plain once known, so that neither ever looks chosen by
+  // the player.
+  enum class ChoiceLook { kLive, kLit, kInert, kOpponentsPick };
+  ChoiceLook GetChoiceLook(bool upper) const;
   // The x of the winner's ribbon's centre: in the space right of the choice
   // panel, which comes in over the bands' middle and would cover it.
   int WinMarkCentreX();

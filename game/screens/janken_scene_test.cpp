@@ -198,6 +198,60 @@ TEST_F(JankenMatchTest, AfterAWinTheCpuChoosesAtRandom) {
   EXPECT_TRUE(ReachedDuel());
 }
 
+// The looks of the two first-player choices in every frame of the scene
+// while the panel is in.
+struct ChoiceLooks {
+  CJankenScene::ChoiceLook upper, lower;
+  std::int32_t firstPlayer;
+};
+
+// A choice the player may not make never lights: after a won first duel the
+// CPU chooses, and whatever the pointer does over the choices (resting on
+// each, clicking it) neither looks chosen by him; the CPU's pick shows plain,
+// the other dimmed. The control: after a lost first duel the player
+// chooses, and the choice under his pointer lights.
+TEST_F(JankenMatchTest, AfterAWinNeitherChoiceLightsUnderThePointerTheCpuChooses) {
+  SecondDuelAfter(engine::MATCH_WON);
+  std::vector<ChoiceLooks> looks;
+  watch = [&](CGame& g, std::uint32_t) {
+    if (CJankenScene* j = Janken(g)) looks.push_back({j->GetChoiceLook(true), j->GetChoiceLook(false), j->GetFirstPlayer()});
+  };
+  for (std::uint32_t f = 1; f < 40; f += 6) {
+    game.MoveMouse(f, 400, 150);  // the upper choice
+    game.Click(f + 1, 400, 150);
+    game.MoveMouse(f + 3, 400, 450);  // the lower choice
+    game.Click(f + 4, 400, 450);
+  }
+  game.Run(40);
+  ASSERT_GT(looks.size(), 30u);
+  for (std::size_t f = 0; f < looks.size(); ++f) {
+    const ChoiceLooks& l = looks[f];
+    EXPECT_NE(l.upper, CJankenScene::ChoiceLook::kLit) << "frame " << f;
+    EXPECT_NE(l.lower, CJankenScene::ChoiceLook::kLit) << "frame " << f;
+    ASSERT_GE(l.firstPlayer, 0) << "the CPU's choice is known at once";
+    const bool upperIsPick = l.firstPlayer == 1;  // the local side begins
+    EXPECT_EQ(l.upper, upperIsPick ? CJankenScene::ChoiceLook::kOpponentsPick : CJankenScene::ChoiceLook::kInert);
+    EXPECT_EQ(l.lower, upperIsPick ? CJankenScene::ChoiceLook::kInert : CJankenScene::ChoiceLook::kOpponentsPick);
+  }
+}
+
+TEST_F(JankenMatchTest, AfterALossTheChoiceUnderThePlayersPointerLights) {
+  SecondDuelAfter(engine::MATCH_LOST);
+  std::vector<ChoiceLooks> looks;
+  watch = [&](CGame& g, std::uint32_t) {
+    if (CJankenScene* j = Janken(g)) looks.push_back({j->GetChoiceLook(true), j->GetChoiceLook(false), j->GetFirstPlayer()});
+  };
+  game.MoveMouse(2, 400, 150);
+  game.MoveMouse(6, 400, 450);
+  game.Run(9);
+  ASSERT_GT(looks.size(), 8u);
+  EXPECT_EQ(looks[0].upper, CJankenScene::ChoiceLook::kLive);
+  EXPECT_EQ(looks[4].upper, CJankenScene::ChoiceLook::kLit);
+  EXPECT_EQ(looks[4].lower, CJankenScene::ChoiceLook::kLive);
+  EXPECT_EQ(looks[8].upper, CJankenScene::ChoiceLook::kLive);
+  EXPECT_EQ(looks[8].lower, CJankenScene::ChoiceLook::kLit);
+}
+
 TEST_F(JankenMatchTest, AfterADrawHandsArePlayed) {
   SecondDuelAfter(engine::MATCH_DRAW);
   game.Run(10);
@@ -567,6 +621,76 @@ TEST(JankenLanPair, EveryWaitForAPeerThatNeverGoesOnNamesItAndCanBeLeft) {
     EXPECT_TRUE(b.HasLeft());
     EXPECT_EQ(b.GetNextScene(), SCENE_MAIN_MENU);
     EXPECT_EQ(closes, 1) << "the link is closed, so the peer is told";
+  }
+}
+
+// Over the LAN the side that lost the hands does not choose: while it waits
+// for the other player's choice, neither choice lights, however its pointer
+// rests on them and clicks; the other player's pick then shows plain. The
+// control: the side that won lights the choice under its pointer.
+TEST(JankenLanPair, TheSideThatDoesNotChooseSeesNeitherChoiceLight) {
+  for (const bool wins : {false, true}) {
+    SCOPED_TRACE(wins ? "the side that chooses" : "the side that waits");
+    g_Random.Seed(5);
+    engine::DuelSetupRecord setup = LanSetup(1);
+    Wire wire;
+    ScriptedJanken b(LanEnd(setup, wire, false));
+    b.Enter();
+    wire.toB.push_back({0x64, 0xFC});
+    int choosingFrames = 0;
+    bool peerChose = false;
+    bool lit = false;
+    for (int frame = 0; frame < 900 && !b.HasLeft(); ++frame) {
+      if (frame == 40) {
+        b.next.decide = true;
+        b.next.x = 400;
+        b.next.y = 450;
+      }
+      // The peer's hand beats b's (b waits) or loses to it (b chooses).
+      while (!wire.toA.empty()) {
+        const std::vector<std::uint8_t> sent = wire.toA.front();
+        wire.toA.pop_front();
+        if (sent.size() < 4 || sent[0] != 0x65 || sent[1] != 0xFC) continue;
+        wire.toB.push_back({0x65, 0xFC, static_cast<std::uint8_t>((sent[2] + (wins ? 1 : 2)) % 3), 0});
+      }
+      if (b.GetState() == CJankenScene::kChooseFirst) {
+        // The pointer rests on the upper choice, then the lower, and clicks.
+        const int at = choosingFrames++ % 40;
+        b.next.x = 400;
+        b.next.y = at < 20 ? 150 : 450;
+        b.next.decide = !wins && at % 10 == 9;
+        if (!wins && choosingFrames == 120) {
+          wire.toB.push_back({0x66, 0xFC, 0, 0});  // the peer: side 0 begins
+          peerChose = true;
+        }
+      }
+      b.Frame(nullptr);
+      if (b.GetState() < CJankenScene::kChooseFirst) continue;
+      const CJankenScene::ChoiceLook upper = b.GetChoiceLook(true), lower = b.GetChoiceLook(false);
+      if (wins) {
+        if (b.GetState() == CJankenScene::kChooseFirst && choosingFrames > 1) {
+          lit |= upper == CJankenScene::ChoiceLook::kLit;
+          EXPECT_EQ(upper == CJankenScene::ChoiceLook::kLit, b.next.y == 150) << "frame " << frame;
+          EXPECT_EQ(lower == CJankenScene::ChoiceLook::kLit, b.next.y == 450) << "frame " << frame;
+        }
+        continue;
+      }
+      EXPECT_NE(upper, CJankenScene::ChoiceLook::kLit) << "frame " << frame;
+      EXPECT_NE(lower, CJankenScene::ChoiceLook::kLit) << "frame " << frame;
+      if (!peerChose) {
+        EXPECT_EQ(upper, CJankenScene::ChoiceLook::kInert) << "frame " << frame;
+        EXPECT_EQ(lower, CJankenScene::ChoiceLook::kInert) << "frame " << frame;
+        EXPECT_EQ(b.GetFirstPlayer(), -1) << "frame " << frame << ": its clicks chose nothing";
+      } else if (b.GetFirstPlayer() == 0) {
+        EXPECT_EQ(upper, CJankenScene::ChoiceLook::kInert) << "frame " << frame;
+        EXPECT_EQ(lower, CJankenScene::ChoiceLook::kOpponentsPick) << "frame " << frame << ": the peer's side begins";
+      }
+    }
+    if (wins) {
+      EXPECT_TRUE(lit) << "the choice under the winner's pointer lights";
+    } else {
+      EXPECT_TRUE(peerChose) << "the loser waited for the choice";
+    }
   }
 }
 

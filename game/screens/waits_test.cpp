@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "deck/deck_swap_scene.h"
 #include "deck/reward/reward_screen.h"
 #include "duel_screen/duel_scene.h"
 #include "duel_screen/effects/help_hint.h"
@@ -28,6 +29,7 @@
 #include "engine/flow/duel_setup.h"
 #include "engine/flow/player_requests.h"
 #include "engine/state/card_word.h"
+#include "platform/os/codepage.h"
 #include "game/screens/ending_scene.h"
 #include "game/screens/match_end/match_end_tasks.h"
 #include "shell/language/language.h"
@@ -192,6 +194,16 @@ std::vector<WaitRow> ScreenTableOfWaits::Rows() {
   const auto button = [](const char* key) {
     return [key](int language) { return PictureText(language, std::string("duel_dialog.") + key); };
   };
+  // The deck swap between a match's duels: its words, the same for both
+  // devices (the how names both ways).
+  const auto swap = [](WaitsTest&) -> Words {
+    CDeckSwapScene scene;
+    scene.Enter();
+    return {scene.GetWords().GetWhat(), scene.GetWords().GetHow()};
+  };
+  const auto swapWords = [](int) {
+    return Words{Text(CDeckSwapScene::kWhatText), Text(CDeckSwapScene::kHowText)};
+  };
   const engine::MatchRecord oneLost{engine::MATCH_NONE, {engine::MATCH_LOST, 0, 0}, 1};
   const engine::MatchRecord lost{engine::MATCH_LOST, {engine::MATCH_LOST, engine::MATCH_LOST, 0}, 2};
   return {
@@ -264,6 +276,8 @@ std::vector<WaitRow> ScreenTableOfWaits::Rows() {
        [](int language) { return Words{PictureText(language, "duel_help_31.text"), PictureText(language, "duel_help_31.more")}; }},
       {"match end: the panel between a match's duels", false, match(oneLost),
        [](int) { return Words{Text(kNextDuelText, 2), Text(kGoOnText)}; }},
+      {"deck swap: between a match's duels, with the mouse", false, swap, swapWords},
+      {"deck swap: between a match's duels, at the keys", true, swap, swapWords},
       {"match end: the panel of a decided match", false, match(lost),
        [](int) { return Words{Text(kMatchOverText), Text(kGoOnText)}; }},
       {"match end: a LAN duel's broken link", false,
@@ -296,31 +310,80 @@ std::vector<WaitRow> ScreenTableOfWaits::Rows() {
   };
 }
 
+// What is wrong with the words a wait shows in a language (empty: nothing):
+// a line missing, words other than the language's own, or, in another
+// language than English, the English words.
+std::string WaitFault(const Words& shown, const Words& expected, const Words& english, bool isEnglish) {
+  if (shown.what.empty()) return "it does not say what it waits for";
+  if (shown.how.empty()) return "it does not say how to go on";
+  if (shown.what != expected.what) return "what it waits for is not the language's words: " + shown.what;
+  if (shown.how != expected.how) return "how to go on is not the language's words: " + shown.how;
+  if (!isEnglish && shown.what + shown.how == english.what + english.how) return "it says it in English";
+  return {};
+}
+
+// The check catches a wait that says nothing or half, or says it in other
+// words than the language's, and passes one that says both in its own.
+TEST(WaitFaultCheck, CatchesAWaitThatSaysNothingOrHalfOrNotInItsLanguage) {
+  const Words english{"Swap cards.", "Then click Next Duel."};
+  const Words german{"Karten tauschen.", "Dann Nächstes Duell klicken."};
+  const struct {
+    const char* name;
+    Words shown, expected;
+    bool isEnglish, fault;
+  } rows[] = {
+      {"says nothing", {}, german, false, true},
+      {"only what", {german.what, ""}, german, false, true},
+      {"only how", {"", german.how}, german, false, true},
+      {"a back button's word for how", {german.what, "Zurück"}, german, false, true},
+      {"English words in German", english, english, false, true},
+      {"both, in German", german, german, false, false},
+      {"both, in English", english, english, true, false},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(!WaitFault(row.shown, row.expected, english, row.isEnglish).empty(), row.fault) << row.name;
+}
+
 // Every wait says, in every language, what it waits for and how to go on:
 // both lines stand, they are the language's own, and the way named is the
 // way of the device in use.
 TEST_F(ScreenTableOfWaits, EveryWaitSaysWhatItWaitsForAndHowToGoOn) {
   for (const WaitRow& row : Rows()) {
     Words shown[kLanguages];
+    Words expected[kLanguages];
     for (int language = 0; language < kLanguages; ++language) {
       SCOPED_TRACE(std::string(row.wait) + ", " + kSuffixes[language]);
       ASSERT_TRUE(SelectLanguage(language));
       UseKeys(row.keys);
       shown[language] = row.reach(*this);
-      const Words expected = row.expected(language);
-      EXPECT_FALSE(shown[language].what.empty()) << "what it waits for";
-      EXPECT_FALSE(shown[language].how.empty()) << "how to go on";
-      EXPECT_EQ(shown[language].what, expected.what);
-      EXPECT_EQ(shown[language].how, expected.how);
+      expected[language] = row.expected(language);
       harness->EndScene();
     }
-    // The other languages say it in their own words.
-    const Words& english = shown[LANG_ENGLISH];
     for (int language = 0; language < kLanguages; ++language) {
-      if (language == LANG_ENGLISH) continue;
-      EXPECT_NE(shown[language].what + shown[language].how, english.what + english.how)
+      EXPECT_EQ(WaitFault(shown[language], expected[language], shown[LANG_ENGLISH], language == LANG_ENGLISH), "")
           << row.wait << ", " << kSuffixes[language];
     }
+  }
+}
+
+// The deck swap's words name its button that goes on to the next duel by
+// the words on it (two lines on the button), in every language.
+TEST_F(ScreenTableOfWaits, TheDeckSwapNamesTheButtonThatGoesOnToTheNextDuel) {
+  for (int language = 0; language < kLanguages; ++language) {
+    ASSERT_TRUE(SelectLanguage(language));
+    CDeckSwapScene scene;
+    scene.Enter();
+    const std::string first = PictureText(language, "deck_c_swap.next1");
+    const std::string second = PictureText(language, "deck_c_swap.next2");
+    ASSERT_FALSE(first.empty() || second.empty()) << kSuffixes[language];
+    // Japanese sets no space between the words.
+    const std::string label = language == LANG_JAPANESE ? first + second : first + " " + second;
+    // The game's texts are in the text code page, the pictures' words in UTF-8.
+    const std::string how = os::DecodeToUtf8(os::TextCodePage(), scene.GetWords().GetHow());
+    EXPECT_NE(how.find(label), std::string::npos)
+        << kSuffixes[language] << ": \"" << how << "\" names no \"" << label << "\"";
+    EXPECT_NE(label, PictureText(language, "list.back")) << kSuffixes[language] << ": not the back button's word";
+
   }
 }
 

@@ -1,7 +1,7 @@
 // The deck swap screen in the running game (fake window, scripted input),
 // reached from the end of a match's first duel: three cards go from the main
-// deck to the side deck and three others come back with the keys; back
-// refuses while they are out and, once the balance is 0, keeps the swapped
+// deck to the side deck and three others come back with the keys; the
+// next-duel button refuses while they are out and, once the balance is 0, keeps the swapped
 // deck, sets up the match's next duel and goes on to rock-paper-scissors.
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ namespace {
 
 constexpr std::uint8_t kUp = 200;
 constexpr std::uint8_t kLeft = 203;
-constexpr int kBackX = 146 + 33, kBackY = 24 + 17;
+constexpr int kNextDuelX = 146 + 33, kNextDuelY = 24 + 17;
 
 std::vector<int> Cards(const std::uint16_t* cards, int count) { return std::vector<int>(cards, cards + count); }
 
@@ -118,7 +118,7 @@ TEST(DeckSwapWalk, ThreeCardsOutAndThreeInThenBackGoesOnToTheMatchsNextDuel) {
         send(DECK_ROW_MAIN, kUp, out);
         break;
       case 3:
-        game.Click(frame + 1, kBackX, kBackY);
+        game.Click(frame + 1, kNextDuelX, kNextDuelY);
         break;
       case 4:
         refused = swap->Popups().Size() == 1;
@@ -130,7 +130,7 @@ TEST(DeckSwapWalk, ThreeCardsOutAndThreeInThenBackGoesOnToTheMatchsNextDuel) {
         send(DECK_ROW_SIDE, kLeft, in);
         break;
       case 8:
-        game.Click(frame + 1, kBackX, kBackY);
+        game.Click(frame + 1, kNextDuelX, kNextDuelY);
         break;
       default:
         return;

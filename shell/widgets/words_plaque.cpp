@@ -31,7 +31,7 @@ constexpr const char* kLineSample = "Hg";
 
 // Words wider than `limit` wrap.
 void LayOut(CTextBoxRef& box, CLinkedPtr<CMarkupState>& state, const std::string& text, int size, ColorRef colour,
-            int limit) {
+            int limit, int align = ALIGN_LEFT) {
   CreateMarkupState(state);
   state->SetText(text.c_str());
   state->face = FontSizeForLanguage(kTextFace);
@@ -41,6 +41,7 @@ void LayOut(CTextBoxRef& box, CLinkedPtr<CMarkupState>& state, const std::string
   state->lineHeight = 0;
   state->lineSpacing = 0;
   state->color = colour;
+  state->hAlign = align;
   box.SetState(*state);
   box.Layout();
   box.Reveal(-1);
@@ -62,8 +63,9 @@ int ExtraHeight(CTextBoxRef& box, int size, ColorRef colour, int limit) {
 
 }  // namespace
 
-CWordsPlaque::CWordsPlaque(int minWidth, int widest) : m_minWidth(minWidth), m_widest(widest) {
-  m_pictures.LoadFromDataFolder(kHelpLayout);
+CWordsPlaque::CWordsPlaque(int minWidth, int widest, Look look)
+    : m_minWidth(minWidth), m_widest(widest), m_look(look) {
+  if (m_look == Look::kPlaque) m_pictures.LoadFromDataFolder(kHelpLayout);
 }
 
 void CWordsPlaque::SetWords(const std::string& what, const std::string& how) {
@@ -71,18 +73,24 @@ void CWordsPlaque::SetWords(const std::string& what, const std::string& how) {
   m_what = what;
   m_how = how;
   m_wordsWidth = 0;
+  m_whatHeight = 0;
+  m_howHeight = 0;
   m_whatExtra = 0;
   m_howExtra = 0;
-  // Words wider than the widest plaque wrap inside it.
-  const int limit = m_widest - BadgeWidth(m_widest) - kRightMargin;
+  // Words wider than the widest plaque wrap inside it; bare, they wrap at
+  // the widest.
+  const int limit = m_look == Look::kBare ? m_widest : m_widest - BadgeWidth(m_widest) - kRightMargin;
+  const int align = m_look == Look::kBare ? ALIGN_CENTRE : ALIGN_LEFT;
   if (!m_what.empty()) {
-    LayOut(m_whatBox, m_whatState, m_what, kWhatSize, kWhatColour, limit);
+    LayOut(m_whatBox, m_whatState, m_what, kWhatSize, kWhatColour, limit, align);
     m_wordsWidth = SizeOf(m_whatBox).width;
+    m_whatHeight = SizeOf(m_whatBox).height;
     m_whatExtra = ExtraHeight(m_whatBox, kWhatSize, kWhatColour, limit);
   }
   if (!m_how.empty()) {
-    LayOut(m_howBox, m_howState, m_how, kHowSize, kHowColour, limit);
+    LayOut(m_howBox, m_howState, m_how, kHowSize, kHowColour, limit, align);
     m_wordsWidth = std::max(m_wordsWidth, SizeOf(m_howBox).width);
+    m_howHeight = SizeOf(m_howBox).height;
     m_howExtra = ExtraHeight(m_howBox, kHowSize, kHowColour, limit);
   }
 }
@@ -97,6 +105,7 @@ int CWordsPlaque::PlateWidth() const {
 
 Rect CWordsPlaque::Covered(Point centre) const {
   if (!IsShown()) return {};
+  if (m_look == Look::kBare) return BareCovered(centre);
   const int w = PlateWidth();
   // Lines beyond one each raise the plaque's top edge; its bottom edge stays
   // where one line's would be.
@@ -104,8 +113,34 @@ Rect CWordsPlaque::Covered(Point centre) const {
   return {centre.x - w / 2, bottom - kHeight - m_whatExtra - m_howExtra, centre.x - w / 2 + w, bottom};
 }
 
+Rect CWordsPlaque::BareCovered(Point centre) const {
+  const int gap = m_whatHeight > 0 && m_howHeight > 0 ? kBareGap : 0;
+  const int height = m_whatHeight + gap + m_howHeight;
+  const int top = centre.y - height / 2;
+  // A word longer than the width stands out of it.
+  const int width = std::max(m_widest, m_wordsWidth);
+  return {centre.x - width / 2, top, centre.x - width / 2 + width, top + height};
+}
+
+void CWordsPlaque::DrawBare(CImage* target, Point centre) {
+  const Rect at = BareCovered(centre);
+  int top = at.top;
+  for (CTextBoxRef* box : {&m_whatBox, &m_howBox}) {
+    const std::string& words = box == &m_whatBox ? m_what : m_how;
+    CSurface* surface = words.empty() ? nullptr : box->GetSurface();
+    if (surface == nullptr) continue;
+    const Size size = SizeOf(*box);
+    target->BltKeyed(surface, centre.x - size.width / 2, top);
+    top += size.height + kBareGap;
+  }
+}
+
 void CWordsPlaque::Draw(CImage* target, Point centre) {
   if (target == nullptr || !IsShown()) return;
+  if (m_look == Look::kBare) {
+    DrawBare(target, centre);
+    return;
+  }
   const Rect at = Covered(centre);
   if (CImage* plate = TablePicture(m_pictures, kPlateSlot)) {
     const Size size{at.Width(), at.Height()};

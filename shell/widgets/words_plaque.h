@@ -17,6 +17,10 @@ class CImage;
 // at least `minWidth` wide and widens for long words up to `widest`; words
 // longer still wrap, and each line more makes the plaque taller upward (its
 // bottom edge stays where one line's would be).
+//
+// A screen with a frame of its own for them takes the words bare: no plaque,
+// both wrapped to `widest` and centred on it, what above how, the two
+// together centred on the point they are drawn at.
 class CWordsPlaque {
  public:
   static constexpr int kHeight = 32;
@@ -24,24 +28,30 @@ class CWordsPlaque {
   // width: stretched wider, its badge widens with it.
   static constexpr int kPlateSlot = 28;
   static constexpr int kPictureWidth = 300;
+  // The room between what and how when they stand bare.
+  static constexpr int kBareGap = 10;
+  enum class Look { kPlaque, kBare };
 
-  CWordsPlaque(int minWidth, int widest);
+  CWordsPlaque(int minWidth, int widest, Look look = Look::kPlaque);
 
   // The two lines (markup); both empty: nothing stands.
   void SetWords(const std::string& what, const std::string& how);
   bool IsShown() const { return !m_what.empty() || !m_how.empty(); }
   const std::string& GetWhat() const { return m_what; }
   const std::string& GetHow() const { return m_how; }
-  // The rectangle the plaque covers centred on `centre` (empty while
-  // nothing stands).
+  // The rectangle the plaque (or the bare words) covers centred on `centre`
+  // (empty while nothing stands).
   Rect Covered(Point centre) const;
   void Draw(CImage* target, Point centre);
 
  private:
   int PlateWidth() const;
+  Rect BareCovered(Point centre) const;
+  void DrawBare(CImage* target, Point centre);
 
   int m_minWidth;
   int m_widest;
+  Look m_look;
   CLocalizedImageTable m_pictures;
   std::string m_what;
   std::string m_how;
@@ -49,8 +59,11 @@ class CWordsPlaque {
   CTextBoxRef m_howBox;
   CLinkedPtr<CMarkupState> m_whatState;
   CLinkedPtr<CMarkupState> m_howState;
-  // The wider text's width, and the height of each text's lines beyond one.
+  // The wider text's width, each text's height, and the height of each
+  // text's lines beyond one.
   int m_wordsWidth = 0;
+  int m_whatHeight = 0;
+  int m_howHeight = 0;
   int m_whatExtra = 0;
   int m_howExtra = 0;
 };

@@ -118,8 +118,8 @@ void CTutorialScene::Choose(CImage* target) {
     LeaveTo(target, kBackEffect, SCENE_MAIN_MENU);
     return;
   }
-  // A lesson waits until its explanation has been read out.
-  if (m_popup.IsBusy()) return;
+  // The lesson starts at once, also while its explanation is still being
+  // revealed: the player has chosen it.
   CGameServices* game = GameOf(*this);
   if (game == nullptr || game->SetupDuel(engine::SETUP_TUTORIAL, LessonPath(m_item)) != 0) {
     // A lesson that does not load keeps the menu.

@@ -117,13 +117,32 @@ TEST_F(TutorialSceneTest, KeysStepThroughTheLessonsAndTheBackItem) {
   EXPECT_EQ(seen[138].item, 4) << "the back item is the last";
 }
 
-TEST_F(TutorialSceneTest, ALessonIsNotChosenWhileItsExplanationIsStillRevealing) {
+// The first click on a lesson starts it, also while its explanation is
+// still being revealed (the player has chosen: a click that did nothing
+// there, with nothing said why, was lost), and so does the first Enter on
+// a lesson the keys went to.
+TEST_F(TutorialSceneTest, TheFirstClickOnALessonStartsItWhileItsExplanationIsStillRevealing) {
   game.MoveMouse(3, kLessonX[1], kLessonY[1]);
   game.Click(18, kLessonX[1], kLessonY[1]);
   game.Run(40);
-  EXPECT_TRUE(seen[18].popupBusy);
-  EXPECT_EQ(game.SceneChanges(), std::vector<int>{SCENE_TUTORIAL});
-  EXPECT_EQ(CountSound(EffectRequest(3)), 0u) << "nothing was tried";
+  ASSERT_GT(seen.size(), 18u);
+  EXPECT_TRUE(seen[17].popupBusy) << "the explanation was still being revealed";
+  EXPECT_EQ(game.SceneChanges(), (std::vector<int>{SCENE_TUTORIAL, SCENE_DUEL}));
+  EXPECT_EQ(CountSound(EffectRequest(3)), 0u) << "the lesson loaded";
+}
+
+TEST_F(TutorialSceneTest, TheFirstEnterOnALessonTheKeysWentToStartsIt) {
+  // The pointer has glided to lesson 2 by frame 44; its explanation is
+  // revealed a word a frame from then on.
+  constexpr std::uint32_t kEnterFrame = 46;
+  game.Key(20, kDown);
+  game.Key(40, kRight);
+  game.Key(kEnterFrame, GameHarness::kReturn);
+  game.Run(90);
+  ASSERT_GT(seen.size(), kEnterFrame);
+  EXPECT_EQ(seen[kEnterFrame - 1].item, 1);
+  EXPECT_TRUE(seen[kEnterFrame - 1].popupBusy) << "the explanation was still being revealed";
+  EXPECT_EQ(game.SceneChanges(), (std::vector<int>{SCENE_TUTORIAL, SCENE_DUEL}));
 }
 
 TEST_F(TutorialSceneTest, ALessonWhoseFileDoesNotLoadKeepsTheMenu) {
