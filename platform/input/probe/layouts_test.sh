@@ -29,6 +29,15 @@
 # goes on composing. Desktops also name an input method for every program
 # (XMODIFIERS=@im=ibus) whether or not one runs: where none runs, keys
 # compose as without one.
+# Faults the input method's rows catch (each was planted and failed its
+# rows): text dropped until the first plain key-down (a commit as the first
+# text, or after an Alt combination, typed nothing); a commit put on the
+# key before it, or after a sequence the window composed as well; keys
+# handed back to an input method whose X selection has an owner while SDL
+# no longer reaches it ("´e", "oc" for good); every key composed here as
+# well as by the input method (a sequence of the player's own compose file
+# typed beside the input method's). Controls: the rows without an input
+# method, and those where one is named but none runs.
 # Desktops switch layouts as groups of one keymap ("de,us intl"): a switch
 # in the middle of typing ("group:N", zantri_group_keys, which types the
 # keys after it in that group) gives each group its own layout's result.

@@ -702,16 +702,16 @@ class SdlWindow final : public HostWindow {
   }
 
   // A key the X server reports pressed. SDL hands each key to the
-  // desktop's input method first, when it has found one to speak to (ibus
-  // or fcitx: most desktops start one, and SDL speaks to it whether or not
-  // the desktop names it): a key the input method takes comes as no key at
-  // all, and what it makes of the keys comes later, as text of its own
-  // (kCharCommitted). A key it does not take (none runs, it stopped, or it
-  // came back after SDL had lost it: SDL never speaks to it again) comes as
-  // a key-down right after the press, and is composed here by the desktop's
-  // rules. So each key is composed once, by the input method while it
-  // answers and here while it does not; a sequence begun here ends as the
-  // input method takes a key.
+  // desktop's input method first, when it has found one to speak to (ibus,
+  // which most desktops start and SDL speaks to whether or not the desktop
+  // names it; fcitx where it is named): a key the input method takes comes
+  // as no key at all, and what it makes of the keys comes later, as text of
+  // its own (kCharCommitted). A key it does not take (none runs, it
+  // stopped, or it came back after SDL had lost it: SDL never speaks to it
+  // again) comes as a key-down right after the press, and is composed here
+  // by the desktop's rules. So each key is composed once, by the input
+  // method while it answers and here while it does not; a sequence begun
+  // here ends as the input method takes a key.
   void TranslatePress(const sdl::X11WindowWatch::Press& press) {
     sdl::NoteLayoutLanguageOfPress(press.layoutLanguage);
     const bool keyDown = KeyDownQueuedNext();
@@ -791,7 +791,7 @@ class SdlWindow final : public HostWindow {
         break;
       case SDL_TEXTINPUT:
         if (ownText != OwnText::kMayFollow) {
-          PushText(event.text.text, kCharCommitted, kCharCommitBegins);
+          PushText(event.text.text, 1 | kCharCommitted, kCharCommitBegins);
           break;
         }
         // The key's own text, unless the desktop's composition took the key.
