@@ -1,6 +1,6 @@
 #include "platform/input/key_text_input.h"
 
-#include <iterator>
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -111,20 +111,32 @@ std::int32_t CKeyTextInput::OnWindowMessage(WindowHandle window, std::uint32_t m
         kept.shift = (keys[os::kVkShift] & 0x80) != 0;
       }
       lastKept_ = kept;
-      takesText_ = keys_.size() < kMaxKeysPerFrame;
-      if (takesText_) keys_.push_back(kept);
+      takesText_ = Keep(kept) != nullptr;
       break;
     }
     case os::kMsgSysKeyDown:
       takesText_ = false;  // what Alt with a key types is no text
       break;
     case os::kMsgChar: {
+      const auto c = static_cast<char32_t>(wParam);
+      if ((lParam & os::kCharCommitted) != 0) {
+        // The input method's own text: a key-down before it (or an Alt
+        // combination) has nothing to do with it.
+        takesText_ = false;
+        KeptKey* commit = !keys_.empty() ? &keys_.back() : nullptr;
+        if (commit == nullptr || commit->key != 0 || (lParam & os::kCharCommitBegins) != 0) {
+          KeptKey begun;
+          begun.composed = true;
+          commit = Keep(begun);
+        }
+        if (commit != nullptr && commit->typed.size() < kMaxTypedPerKey) commit->typed.push_back(c);
+        break;
+      }
       if (!takesText_) break;
-      // Text the host's input method gives a frame after its key is still
-      // that key's.
-      if (keys_.empty()) keys_.push_back(lastKept_);
+      // The key's own text, read in a frame after its key-down, is still that key's.
+      if (keys_.empty() && Keep(lastKept_) == nullptr) break;
       KeptKey& kept = keys_.back();
-      if (kept.typedCount < std::size(kept.typed)) kept.typed[kept.typedCount++] = static_cast<char32_t>(wParam);
+      if (kept.typed.size() < kMaxTypedPerKey) kept.typed.push_back(c);
       if ((lParam & os::kCharComposed) != 0) kept.composed = true;
       break;
     }
@@ -132,6 +144,12 @@ std::int32_t CKeyTextInput::OnWindowMessage(WindowHandle window, std::uint32_t m
       break;
   }
   return 0;
+}
+
+CKeyTextInput::KeptKey* CKeyTextInput::Keep(const KeptKey& kept) {
+  if (keys_.size() >= kMaxKeptKeys) return nullptr;
+  keys_.push_back(kept);
+  return &keys_.back();
 }
 
 std::uint8_t CKeyTextInput::ComposeAltGr(std::uint8_t c, std::uint8_t virtualKey, int language, bool shift) {
@@ -160,18 +178,20 @@ void CKeyTextInput::Update() {
   keyTexts_.clear();
   unkept_.clear();
   state_ = kKeyTextNone;  // a modifier types nothing
-  if (keys_.empty()) {
-    // A modifier's byte stays set until the first update after its key-down.
+  const bool keyCame = std::any_of(keys_.begin(), keys_.end(), [](const KeptKey& kept) { return kept.key != 0; });
+  // A modifier's byte stays set until the first update after its key-down.
+  if (!keyCame) {
     if (std::uint8_t* byte = ModifierByte(lastKept_.key)) *byte = 0;
-    return;
   }
   for (const KeptKey& kept : keys_) {
     if (std::uint8_t* byte = ModifierByte(kept.key)) {
       *byte = 1;
       continue;
     }
-    if (state_ == kKeyTextNone) state_ = kKeyTextKey;
-    lastKey_ = kept.key;
+    if (kept.key != 0) {
+      if (state_ == kKeyTextNone) state_ = kKeyTextKey;
+      lastKey_ = kept.key;
+    }
     TypeKey(kept);
   }
   keys_.clear();
@@ -182,11 +202,11 @@ void CKeyTextInput::TypeKey(const KeptKey& kept) {
   // own layout, Shift, Caps Lock and AltGr; keys that type nothing (Enter,
   // the cursor keys, Ctrl with a letter, a dead key the host composes into
   // the next letter) give none.
-  std::u32string out(kept.typed, kept.typedCount);
+  std::u32string out = kept.typed;
   if (out.empty()) return;
   if (out.size() != 1 || kept.composed) {
-    // The host composed the text itself: it stands as typed, after the
-    // accent of a dead key still held here.
+    // The host composed the text itself, or its input method committed it:
+    // it stands as typed, after the accent of a dead key still held here.
     if (pending_ != 0) out.insert(out.begin(), kDeadKeyRows[LowestSetBit(pending_)].spacing);
     Finish(out);
     return;

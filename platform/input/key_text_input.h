@@ -48,12 +48,19 @@ class CKeyTextInput : public CWindowListener {
   CKeyTextInput(const CKeyTextInput&) = delete;
   CKeyTextInput& operator=(const CKeyTextInput&) = delete;
 
-  // At most this many keys are kept from one frame to the next; later ones
-  // are dropped (a hand types a few in the longest frame).
-  static constexpr std::size_t kMaxKeysPerFrame = 32;
+  // At most this many keys (and commits of the input method) are kept from
+  // one frame to the next: far more than a hand or an input method types
+  // between two frames, however late one comes; a flood past it (a key held
+  // down while the game is stopped) is dropped.
+  static constexpr std::size_t kMaxKeptKeys = 1024;
+  // At most this many characters are kept of what one key, or one commit of
+  // the input method, typed (a commit may be a long word: what is past it is
+  // no name's).
+  static constexpr std::size_t kMaxTypedPerKey = 64;
 
   // Keeps each key-down message, whether Shift was held with it and the text
-  // the host typed for it (up to two characters; none after a system key).
+  // the host typed for it (none after a system key), and each text the
+  // host's input method committed, with or without a key-down before it.
   // Never consumes a message.
   std::int32_t OnWindowMessage(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
                                std::int64_t lParam) override;
@@ -65,38 +72,40 @@ class CKeyTextInput : public CWindowListener {
   // active one) select the replacement; 0 when there is none.
   static std::uint8_t ComposeAltGr(std::uint8_t c, std::uint8_t virtualKey, int language, bool shift);
 
-  // kKeyTextReady when the keys of this frame typed text, kKeyTextKey when
-  // they typed none (Enter, a cursor key, a dead key held), kKeyTextNone
-  // without a key (a modifier alone is none).
+  // kKeyTextReady when the keys of this frame, or the input method, typed
+  // text; kKeyTextKey when keys came that typed none (Enter, a cursor key, a
+  // dead key held), kKeyTextNone without a key (a modifier alone is none).
   std::uint32_t state() const { return state_; }
-  // The text of this frame's keys in the text code page: up to two characters
-  // a key (three with the accent of a dead key held before text the host
-  // composed).
+  // The text of this frame's keys and commits in the text code page, in the
+  // order they came.
   const char* text() const { return text_.c_str(); }
-  // The same, one string for each key that typed text: a reader that takes
-  // text key by key (a name refuses a character and what its key typed
-  // after it) takes each as if it came in a frame of its own.
+  // The same, one string for each key that typed text and each commit of
+  // the input method: a reader that takes text key by key (a name refuses a
+  // character and what its key typed after it) takes each as if it came in
+  // a frame of its own.
   const std::vector<std::string>& keyTexts() const { return keyTexts_; }
   // The letters typed this frame that the text code page cannot hold (none
   // of them is in text()); state() is kKeyTextKey when no other letter came.
   const std::u32string& unkept() const { return unkept_; }
   std::uint32_t pendingDeadKeys() const { return pending_; }
   // The last key of this frame (of an earlier one when none came), modifiers
-  // left out.
+  // left out; a commit of the input method is no key.
   std::uint32_t lastVirtualKey() const { return lastKey_; }
   bool alt() const { return alt_ != 0; }
   bool ctrl() const { return ctrl_ != 0; }
   bool shift() const { return shift_ != 0; }
 
  private:
-  // A key pressed since the last update.
+  // A key pressed since the last update, or a text the input method
+  // committed (key 0).
   struct KeptKey {
-    std::uint8_t key = 0;  // virtual-key code
+    std::uint8_t key = 0;  // virtual-key code; 0 for a commit
     bool shift = false;    // held as the key went down
-    char32_t typed[2] = {};
-    std::uint8_t typedCount = 0;
-    bool composed = false;  // the host composed the text from a sequence
+    std::u32string typed;
+    bool composed = false;  // the host composed the text (from a sequence, or its input method)
   };
+  // The kept key (or commit) that text goes on, or null when the backlog is full.
+  KeptKey* Keep(const KeptKey& kept);
   std::uint8_t* ModifierByte(std::uint8_t key);
   // The key's text, added to the frame's.
   void TypeKey(const KeptKey& kept);
@@ -106,7 +115,9 @@ class CKeyTextInput : public CWindowListener {
 
   std::vector<KeptKey> keys_;  // since the last update, in order
   KeptKey lastKept_;           // the last key-down, also once updated
-  bool takesText_ = false;     // the last key-down was a plain one
+  // What the host types next is the last key-down's own text: it was a
+  // plain one (not with Alt), kept, and nothing came after it yet.
+  bool takesText_ = false;
   std::string text_;
   std::vector<std::string> keyTexts_;
   std::u32string unkept_;

@@ -227,18 +227,40 @@ TEST_F(KeyTextTest, EveryKeyOfAFrameCountsInOrder) {
   }
 }
 
-TEST_F(KeyTextTest, AFrameKeepsAtMostItsShareOfKeys) {
-  std::string typed;
-  for (std::size_t i = 0; i < CKeyTextInput::kMaxKeysPerFrame + 3; ++i) {
-    const char letter = static_cast<char>('a' + i % 26);
-    Send(os::kMsgKeyDown, static_cast<std::uint64_t>(letter - 'a' + 'A'), 0);
-    Send(os::kMsgChar, static_cast<std::uint64_t>(letter), 1);
-    if (i < CKeyTextInput::kMaxKeysPerFrame) typed.push_back(letter);
+// However many keys come between two frames, a hand's or an input method's,
+// none is lost; only a flood past the backlog no hand reaches is dropped.
+// Faults it catches: a frame's share of keys as small as a quick hand fills
+// (32 kept 30 of 42 letters sent at once); a key's text cut to two
+// characters; a backlog without a bound. Controls: the next frame's keys
+// are kept again once a flood is dropped.
+TEST_F(KeyTextTest, EveryKeyOfAFrameIsKeptUpToAFloodNoHandTypes) {
+  struct Case {
+    const char* name;
+    std::size_t keys;  // letters sent before one update
+    std::size_t kept;
+  };
+  const Case cases[] = {
+      {"42 letters at once", 42, 42},
+      {"a backlog's worth", CKeyTextInput::kMaxKeptKeys, CKeyTextInput::kMaxKeptKeys},
+      {"a flood past it", CKeyTextInput::kMaxKeptKeys + 100, CKeyTextInput::kMaxKeptKeys},
+  };
+  for (const Case& c : cases) {
+    std::string typed;
+    for (std::size_t i = 0; i < c.keys; ++i) {
+      const char letter = static_cast<char>('a' + i % 26);
+      Send(os::kMsgKeyDown, static_cast<std::uint64_t>(letter - 'a' + 'A'), 0);
+      Send(os::kMsgChar, static_cast<std::uint64_t>(letter), 1);
+      if (i < c.kept) typed.push_back(letter);
+    }
+    EXPECT_EQ(Frame(), typed) << c.name;
+    Send(os::kMsgKeyDown, 'Z', 0);
+    Send(os::kMsgChar, 'z', 1);
+    EXPECT_EQ(Frame(), "z") << c.name << ": the next frame's keys are kept again";
   }
-  EXPECT_EQ(Frame(), typed);
-  Send(os::kMsgKeyDown, 'Z', 0);
-  Send(os::kMsgChar, 'z', 1);
-  EXPECT_EQ(Frame(), "z") << "the next frame's keys are kept again";
+  // A key (or commit) keeps its first kMaxTypedPerKey characters.
+  Send(os::kMsgKeyDown, 'A', 0);
+  for (std::size_t i = 0; i < CKeyTextInput::kMaxTypedPerKey + 5; ++i) Send(os::kMsgChar, 'a', 1 | os::kCharComposed);
+  EXPECT_EQ(Frame(), std::string(CKeyTextInput::kMaxTypedPerKey, 'a'));
 }
 
 TEST_F(KeyTextTest, TextIsWhatTheHostTypedNotWhatTheKeyIsCalled) {
@@ -262,6 +284,92 @@ TEST_F(KeyTextTest, TextTheHostSendsAFrameLateIsTheKeys) {
   EXPECT_EQ(Frame(), "k");
   EXPECT_EQ(text().lastVirtualKey(), 'K');
   EXPECT_EQ(Frame(), "");
+}
+
+// What the desktop's input method commits is kept whatever came before it:
+// the input method takes the keys that make it, so the host reports no key
+// for them. Faults it catches (each fails a row): text dropped until the
+// first plain key-down (a commit first, or after an Alt combination, typed
+// nothing); a key's text cut to two characters (a commit of three lost the
+// rest); a commit put on the key before it (refused with that key's text, or
+// dropped with a system key's); two commits of a frame taken as one (a sign
+// in the first refused the second); a commit taken for a key (Enter's, for
+// the box that confirms on it). Controls: a system key's own text stays no
+// text, and text that follows a commit is no key's own.
+TEST_F(KeyTextTest, EveryCommitOfTheInputMethodIsKept) {
+  // One step of a frame: a plain key with its own text, a system key (with
+  // Alt) with its own text, or a commit of the input method.
+  enum Kind { kKey, kSysKey, kCommit, kStray };
+  struct Step {
+    Kind kind;
+    std::uint8_t key;
+    std::u32string text;
+  };
+  struct Case {
+    const char* name;
+    os::CodePage page;
+    std::vector<std::vector<Step>> frames;
+    std::vector<std::string> keyTexts;  // of the last frame
+    std::uint32_t state;                // of the last frame
+    std::uint8_t lastKey;               // after the last frame
+  };
+  const Case cases[] = {
+      {"a commit before any key", os::CodePage::kWestern, {{{kCommit, 0, U"\u00E9"}}}, {"\xE9"}, kKeyTextReady, 0},
+      {"a commit after an Alt combination", os::CodePage::kWestern,
+       {{{kSysKey, 'X', U"x"}}, {{kCommit, 0, U"\u00E9"}}}, {"\xE9"}, kKeyTextReady, 0},
+      {"an Alt combination and a commit in one frame", os::CodePage::kWestern,
+       {{{kSysKey, 'X', U"x"}, {kCommit, 0, U"\u00E9"}}}, {"\xE9"}, kKeyTextReady, 0},
+      {"a word of five characters", os::CodePage::kWestern, {{{kCommit, 0, U"Gr\u00FC\u00DFe"}}},
+       {"Gr\xFC\xDF" "e"}, kKeyTextReady, 0},
+      {"a Japanese word", os::CodePage::kJapanese, {{{kCommit, 0, U"\u65E5\u672C\u8A9E"}}},
+       {"\x93\xFA\x96\x7B\x8C\xEA"}, kKeyTextReady, 0},
+      {"between keys, in order", os::CodePage::kWestern,
+       {{{kKey, 'A', U"a"}, {kCommit, 0, U"\u00E9"}, {kKey, 'B', U"b"}}}, {"a", "\xE9", "b"}, kKeyTextReady, 'B'},
+      {"two commits of one frame", os::CodePage::kWestern, {{{kCommit, 0, U"a:"}, {kCommit, 0, U"b"}}},
+       {"a:", "b"}, kKeyTextReady, 0},
+      {"a commit after Enter is no Enter", os::CodePage::kWestern,
+       {{{kKey, os::kVkReturn, U""}}, {{kCommit, 0, U"\u00E9"}}}, {"\xE9"}, kKeyTextReady, os::kVkReturn},
+      {"text after a commit is no key's own", os::CodePage::kWestern,
+       {{{kKey, 'A', U"a"}, {kCommit, 0, U"\u00E9"}, {kStray, 0, U"x"}}}, {"a", "\xE9"}, kKeyTextReady, 'A'},
+      {"a system key's own text is none", os::CodePage::kWestern, {{{kSysKey, 'X', U"x"}}}, {}, kKeyTextNone, 0},
+  };
+  os::SetKeyboardLayoutLanguage(os::kLayoutEnglish);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const os::ScopedTextCodePage page(c.page);
+    input_text_ = std::make_unique<CKeyTextInput>();
+    for (const std::vector<Step>& frame : c.frames) {
+      for (const Step& step : frame) {
+        switch (step.kind) {
+          case kKey: Send(os::kMsgKeyDown, step.key, 0); break;
+          case kSysKey: Send(os::kMsgSysKeyDown, step.key, 0); break;
+          case kCommit: case kStray: break;
+        }
+        const std::int64_t flags = step.kind == kCommit ? os::kCharCommitted : 0;
+        for (std::size_t i = 0; i < step.text.size(); ++i) {
+          Send(os::kMsgChar, step.text[i], 1 | flags | (i == 0 && flags != 0 ? os::kCharCommitBegins : 0));
+        }
+      }
+      text().Update();
+    }
+    EXPECT_EQ(text().keyTexts(), c.keyTexts);
+    EXPECT_EQ(text().state(), c.state);
+    EXPECT_EQ(text().lastVirtualKey(), c.lastKey);
+    text().Update();
+    EXPECT_TRUE(text().keyTexts().empty()) << "typed once";
+  }
+}
+
+// A commit of letters the text code page cannot hold is told as typed keys'
+// letters are.
+TEST_F(KeyTextTest, ACommitOfLettersTheCodePageCannotHoldIsGivenApart) {
+  const os::ScopedTextCodePage page(os::CodePage::kWestern);
+  const std::u32string word = U"\u65E5\u672C\u8A9E";
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    Send(os::kMsgChar, word[i], 1 | os::kCharCommitted | (i == 0 ? os::kCharCommitBegins : 0));
+  }
+  EXPECT_EQ(Frame(), "");
+  EXPECT_EQ(text().unkept(), word);
 }
 
 TEST_F(KeyTextTest, ModifierBytesLastOneUpdate) {
@@ -387,6 +495,29 @@ TEST_F(HostKeyTextTest, CharactersComeFromTheHostNotFromTheEnvironment) {
   unsetenv("XKB_DEFAULT_LAYOUT");
   if (lang) setenv("LANG", oldLang.c_str(), 1);
   else unsetenv("LANG");
+}
+
+// Text the input method commits comes from the host with no key-down before
+// it (the input method took the keys); it is typed all the same. Faults it
+// catches: such text dropped until the first plain key-down, or after an
+// Alt combination, or cut after two characters; text that does not follow
+// its key-down taken for that key's own. Control: a key's own text with Alt
+// held stays no text.
+TEST_F(HostKeyTextTest, TextTheInputMethodCommitsIsTypedWithoutAKeyBeforeIt) {
+  const os::ScopedTextCodePage page(os::CodePage::kWestern);
+  os::QueueHostText("\xC3\xA9");
+  EXPECT_EQ(Frame(), "\xE9") << "the first text of all";
+  EXPECT_EQ(TypeWith({kLeftAlt}, kX, "x"), "");
+  os::QueueHostText("\xC3\xA9");
+  EXPECT_EQ(Frame(), "\xE9") << "after an Alt combination";
+  os::QueueHostText("Gr\xC3\xBC\xC3\x9F" "e");
+  EXPECT_EQ(Frame(), "Gr\xFC\xDF" "e") << "a word at once";
+  EXPECT_TRUE(os::QueueHostKey(kQ.scan, kQ.extended, true));
+  os::QueueHostText("q");
+  EXPECT_TRUE(os::QueueHostKey(kQ.scan, kQ.extended, false));
+  os::QueueHostText("\xC3\xA9");
+  EXPECT_EQ(Frame(), "q\xE9") << "after a key's own text, in order";
+  EXPECT_EQ(text_->keyTexts(), (std::vector<std::string>{"q", "\xE9"}));
 }
 
 TEST(LowestSetBit, FindsTheRowOfAPendingDeadKey) {

@@ -103,6 +103,12 @@ inline bool IsPlayerInput(std::uint32_t message) {
 // of keys (a dead key and a letter, the Compose key and two characters):
 // text as it stands, taken as typed.
 inline constexpr std::int64_t kCharComposed = std::int64_t{1} << 32;
+// lParam of a kMsgChar that the desktop's input method committed: text of
+// its own, typed by no key-down before it (the input method took the keys
+// that made it, and the host reports none of them), however many characters
+// it holds. kCharCommitBegins marks the first code point of each commit.
+inline constexpr std::int64_t kCharCommitted = std::int64_t{1} << 33;
+inline constexpr std::int64_t kCharCommitBegins = std::int64_t{1} << 34;
 
 // The dead keys the program composes itself, by the spacing accent each
 // types alone (^ ` \u00B4 \u00A8 ~), asked as each is pressed: the host

@@ -12,17 +12,32 @@
 # dead key twice types the accent twice; on the others a sequence the
 # desktop's rules do not know types nothing, as in other programs there.
 #
-# Desktops name an input method for every program (XMODIFIERS=@im=ibus)
-# whether or not it runs: where none runs, keys compose as without one. An
-# input method comes and goes (a restart, a crash): "im:runs" before the
-# keys starts one before the window is made, "im:off" ends it and "im:on"
-# starts it again while typing (zantri_im_owner, which holds the input
-# method's X selection as its server does and composes nothing: what the
-# window types while it runs is each key as it comes). While the input
-# method that ran as the window was made runs, it composes; while it is
-# gone, the window composes by the desktop's rules. One started only after
-# the window was made is none the window's host speaks to: the window goes
-# on composing.
+# The desktop's input method (ibus: most desktops start one) takes the keys
+# of its sequences before the window sees them, and commits what it makes
+# of them as text of its own, with no key before it. zantri_input_method
+# stands in for it (it answers on a session bus of the check's own, as ibus
+# does through its portal, and composes by the rules of C.UTF-8 and two of
+# its own that commit a word at once: Compose j a, Compose j g). "im:runs"
+# before the keys starts it before the window is made, "im:off" ends it and
+# "im:on" starts it again while typing. Whatever it commits is typed: as the
+# first text of all, after an Alt combination, a word of several letters.
+# While it runs, it composes, and nothing else does (its own sequences type
+# their words, and a sequence of the player's own compose file that is none
+# of its own types nothing); while it is gone, the window composes by the
+# desktop's rules (which know neither word). One that comes back, or starts only after the window was made, is
+# none the window's host speaks to (SDL never reconnects to it): the window
+# goes on composing. Desktops also name an input method for every program
+# (XMODIFIERS=@im=ibus) whether or not one runs: where none runs, keys
+# compose as without one.
+# Faults the input method's rows catch (each was planted and failed its
+# rows): text dropped until the first plain key-down (a commit as the first
+# text, or after an Alt combination, typed nothing); a commit put on the
+# key before it, or after a sequence the window composed as well; keys
+# handed back to an input method whose X selection has an owner while SDL
+# no longer reaches it ("´e", "oc" for good); every key composed here as
+# well as by the input method (a sequence of the player's own compose file
+# typed beside the input method's). Controls: the rows without an input
+# method, and those where one is named but none runs.
 # Desktops switch layouts as groups of one keymap ("de,us intl"): a switch
 # in the middle of typing ("group:N", zantri_group_keys, which types the
 # keys after it in that group) gives each group its own layout's result.
@@ -36,19 +51,42 @@
 # each text, and "|" for Return. Keys are typed a moment apart, as a hand
 # types; "quick:K1,K2,..." types its keys all at once, as a quick hand types
 # them into one frame (or a frame that comes late): none is lost.
-#   layouts_test.sh PROBE GROUP_KEYS IM_OWNER   (exit 77: skipped, no Xvfb, xdotool, xwininfo or setxkbmap)
+#   layouts_test.sh PROBE GROUP_KEYS INPUT_METHOD
+#   (exit 77: skipped, no Xvfb, xdotool, xwininfo, setxkbmap or dbus-daemon)
 set -u
 probe="$1"
 group_keys="$2"
-im_owner="$3"
-for tool in Xvfb xdotool xwininfo setxkbmap; do command -v "$tool" >/dev/null || exit 77; done
+input_method="$3"
+for tool in Xvfb xdotool xwininfo setxkbmap dbus-daemon; do command -v "$tool" >/dev/null || exit 77; done
 work="$(mktemp -d)"
 . "$(dirname "$0")/../../../cmake/check_waits.sh"
-trap 'im_off; clean_up_check' EXIT
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY XCOMPOSEFILE XMODIFIERS SDL_IM_MODULE LANG LC_CTYPE
-export SDL_AUDIODRIVER=dummy HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
+trap 'im_off; end_process "${bus_pid:-}"; clean_up_check' EXIT
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY XCOMPOSEFILE XMODIFIERS SDL_IM_MODULE LANG LC_CTYPE IBUS_ADDRESS
+export SDL_AUDIODRIVER=dummy HOME="$work" XDG_RUNTIME_DIR="$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 start_xvfb || fail "could not start Xvfb: $(cat "$work/xvfb.log")"
+
+# A session bus of the check's own, which starts no service (a desktop's own
+# input method installed here is never started on it).
+cat >"$work/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --nofork --config-file="$work/bus.conf" --print-address=3 3>"$work/bus.address" 2>"$work/bus.log" &
+bus_pid=$!
+wait_on "$bus_pid" test -s "$work/bus.address" || fail "could not start a session bus: $(cat "$work/bus.log")"
+DBUS_SESSION_BUS_ADDRESS="$(head -1 "$work/bus.address")"
+export DBUS_SESSION_BUS_ADDRESS
 
 # A compose file of the player's own: the locale's rules and one more.
 printf '%s\n' 'include "%L"' '<Multi_key> <z> <z> : "¤" currency' >"$work/own.XCompose"
@@ -74,8 +112,16 @@ rows=(
   "us|intl||C.UTF-8|XMODIFIERS=@im=ibus|dead_acute e Return dead_circumflex b Return|é||"
   "us||compose:menu|C.UTF-8|XMODIFIERS=@im=fcitx|Multi_key o c Return|©|"
   "de||compose:menu|C.UTF-8|SDL_IM_MODULE=ibus|Multi_key o c Return dead_circumflex b Return|©|^b|"
-  "us||compose:menu|C.UTF-8|XMODIFIERS=@im=ibus|im:runs Multi_key o c Return im:off Multi_key o c Return im:on Multi_key o c Return|oc|©|oc|"
-  "us|intl||C.UTF-8|XMODIFIERS=@im=ibus|im:runs dead_acute e Return im:off dead_acute e Return im:on dead_acute e Return|´e|é|´e|"
+  "us|intl|compose:menu|C.UTF-8||im:runs dead_acute e Return Multi_key o c Return Multi_key j g Return|é|©|Grüße|"
+  "us|intl||C.UTF-8|XMODIFIERS=@im=ibus|im:runs dead_acute e Return x Return dead_acute e Return alt+x dead_acute e Return|é|x|é|é|"
+  "us||compose:menu|C.UTF-8||im:runs alt+x Multi_key j g Return alt+x Multi_key o c Return|Grüße|©|"
+  "us||compose:menu|C.UTF-8|XCOMPOSEFILE=$work/own.XCompose|im:runs x Multi_key z z Return Multi_key o c Return|x|©|"
+  "us||compose:menu|C.UTF-8||im:runs x Return Multi_key j g Return|x|Grüße|"
+  "us||compose:menu|C.UTF-8|ZANTRI_PROBE_CODE_PAGE=932|im:runs x Return Multi_key j a Return|x|日本語|"
+  "us||compose:menu|C.UTF-8||im:runs x Return Multi_key j a Return|x|[日][本][語]|"
+  "us||compose:menu|C.UTF-8|XMODIFIERS=@im=ibus|im:runs Multi_key o c Return im:off Multi_key o c Return im:on Multi_key o c Return|©|©|©|"
+  "us|intl||C.UTF-8|XMODIFIERS=@im=ibus|im:runs dead_acute e Return im:off dead_acute e Return im:on dead_acute e Return|é|é|é|"
+  "us||compose:menu|C.UTF-8||im:runs Multi_key j g Return im:off Multi_key j g Return im:on Multi_key j g Return|Grüße|||"
   "us||compose:menu|C.UTF-8|XMODIFIERS=@im=ibus|Multi_key o c Return im:on Multi_key o c Return im:off Multi_key o c Return|©|©|©|"
   "ru|||C.UTF-8||Cyrillic_ef Cyrillic_yeru Cyrillic_ve Cyrillic_a 1 Return|[ф][ы][в][а]1|"
   "ru|||C.UTF-8|ZANTRI_PROBE_CODE_PAGE=932|Cyrillic_ef Cyrillic_yeru Cyrillic_ve Cyrillic_a 1 Return Cyrillic_IO Return|фыва1|Ё|"
@@ -85,15 +131,16 @@ rows=(
   "us,de|intl,||C.UTF-8||group:0 dead_circumflex b Return group:1 dead_circumflex b Return dead_circumflex dead_circumflex Return group:0 dead_circumflex b Return||^b|^^||"
 )
 
-# The input method's server: started, and ended (once it has given its
-# selection up).
+# The input method: started, and ended (it answers no more once it has
+# ended). Each start writes its lines after those of the row's earlier ones.
 im_pid=""
 im_on() {
-  : >"$work/im"
-  "$im_owner" ibus >"$work/im" 2>&1 &
+  local starts
+  starts=$(($(grep -c '^ready$' "$work/im") + 1))
+  "$input_method" >>"$work/im" 2>>"$work/im.log" &
   im_pid=$!
-  im_owns() { grep -q '^owns$' "$work/im"; }
-  wait_on "$im_pid" im_owns || fail "$name: the input method did not start: $(cat "$work/im")"
+  im_ready() { [ "$(grep -c '^ready$' "$work/im")" -ge "$starts" ]; }
+  wait_on "$im_pid" im_ready || fail "$name: the input method did not start: $(cat "$work/im.log")"
 }
 im_off() {
   [ -n "$im_pid" ] || return 0
@@ -103,9 +150,9 @@ im_off() {
 
 # Types the keys of a row: with xdotool, or after "group:N" in that group;
 # "im:on" and "im:off" start and end the input method. Each key (or quick
-# group) is typed once the probe has taken the one before ("took"), at a
-# hand's pace however slowly a busy machine runs it.
-taken() { [ "$(grep -c '^took$' "$work/typed")" -ge "$1" ]; }
+# group) is typed once the probe, or the input method, has taken the one
+# before ("took"), at a hand's pace however slowly a busy machine runs it.
+taken() { [ $(($(grep -c '^took$' "$work/typed") + $(grep -c '^took$' "$work/im"))) -ge "$1" ]; }
 type_keys() {
   local key group="" sent=0
   for key in "$@"; do
@@ -129,6 +176,7 @@ type_keys() {
 }
 
 failures=0
+rows_done=0
 for row in "${rows[@]}"; do
   IFS='|' read -r layout variant option locale environment keys expected <<<"$row"
   expected="${row#*|*|*|*|*|*|}"
@@ -136,6 +184,11 @@ for row in "${rows[@]}"; do
   setxkbmap -layout "$layout" -variant "$variant" -option "" ${option:+-option "$option"} ||
     fail "$name: setxkbmap refused the layout"
   : >"$work/typed"
+  : >"$work/im"
+  : >"$work/im.log"
+  # The input method's address file is the row's own.
+  export XDG_CONFIG_HOME="$work/config-$rows_done"
+  rows_done=$((rows_done + 1))
   if [ "${keys%% *}" = im:runs ]; then
     keys="${keys#im:runs }"
     im_on

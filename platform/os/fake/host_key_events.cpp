@@ -10,7 +10,7 @@ namespace os {
 
 bool QueueHostKey(std::uint8_t scanCode, bool extended, bool down) {
   for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
-    const sdl::KeyCodes keys = sdl::TranslateScancode(static_cast<SDL_Scancode>(code));
+    const sdl::KeyCodes keys = sdl::TranslateScancode(code);
     if (keys.vk == 0 || keys.scan != scanCode || keys.extended != extended) continue;
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;

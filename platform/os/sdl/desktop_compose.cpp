@@ -123,15 +123,12 @@ std::string PlayersComposeFile() {
   return {};
 }
 
-std::string NamedInputMethod() {
-  const char* module = std::getenv("SDL_IM_MODULE");
-  if (module != nullptr && module[0] != '\0') return module;
-  const char* modifiers = std::getenv("XMODIFIERS");
-  const char* im = modifiers != nullptr ? std::strstr(modifiers, "@im=") : nullptr;
-  if (im == nullptr) return {};
-  im += 4;
-  std::string name(im, std::strcspn(im, "@"));
-  return name == "none" ? std::string() : name;
+bool KeyTypesText(std::uint32_t keysym) {
+  // Every dead key (dead_grave to dead_longsolidusoverlay) types its accent
+  // where nothing composes it.
+  if (keysym >= XKB_KEY_dead_grave && keysym <= XKB_KEY_dead_longsolidusoverlay) return true;
+  const std::uint32_t c = xkb_keysym_to_utf32(keysym);
+  return c >= 0x20 && c != 0x7F;
 }
 
 std::unique_ptr<DesktopCompose> DesktopCompose::ForDesktop() {

@@ -7,8 +7,8 @@
 //
 // The host window composes with it instead of with the X input method, so
 // that the dead keys the program composes itself can be left out (the
-// input method would compose every one, or none); unless an input method
-// of the desktop's runs (ibus, fcitx ...), which composes for the program.
+// input method would compose every one, or none); the keys an input method
+// of the desktop's takes (ibus, fcitx ...) it composes for the program.
 #pragma once
 
 #include <cstdint>
@@ -67,11 +67,11 @@ class DesktopCompose {
   std::unique_ptr<State> state_;
 };
 
-// The input method the desktop names for programs (SDL_IM_MODULE, or the
-// "@im=" of XMODIFIERS; "ibus", "fcitx" ...), empty when none is named.
-// Naming one does not make it run: whether one answers is the X server's
-// to tell (X11WindowWatch::InputMethodRuns).
-std::string NamedInputMethod();
+// Whether a key of that symbol (an X keysym) types text of its own: a
+// character, or a dead key (its accent, where nothing composes it); Return,
+// Tab, the cursor and function keys, the modifiers and the Compose key type
+// none.
+bool KeyTypesText(std::uint32_t keysym);
 
 // The spacing accent a dead key types when it composes nothing (^ for the
 // dead circumflex); 0 for a keysym that is no dead key with one.

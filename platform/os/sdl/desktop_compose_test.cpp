@@ -159,4 +159,25 @@ TEST(DesktopCompose, DeadKeysHaveTheirSpacingAccents) {
   EXPECT_EQ(os::sdl::SpacingAccentOfDeadKey(XKB_KEY_asciicircum), 0u) << "no dead key";
 }
 
+// Text right after the key-down of a key that types none is the input
+// method's, never that key's. Faults it catches: Return, a cursor key or the
+// Compose key counted as typing (a commit after them taken for their own
+// text and lost after Alt); a letter, a keypad digit or a dead key counted
+// as typing none (their own text taken for a commit, and kept after Alt).
+TEST(DesktopCompose, KeysThatTypeTextAreToldFromKeysThatTypeNone) {
+  struct Case {
+    std::uint32_t keysym;
+    bool typesText;
+  };
+  const Case cases[] = {
+      {XKB_KEY_a, true},           {XKB_KEY_eacute, true},     {XKB_KEY_Cyrillic_ef, true},
+      {XKB_KEY_space, true},       {XKB_KEY_KP_1, true},       {XKB_KEY_dead_acute, true},
+      {XKB_KEY_dead_abovering, true}, {XKB_KEY_Return, false}, {XKB_KEY_Tab, false},
+      {XKB_KEY_BackSpace, false},  {XKB_KEY_Escape, false},    {XKB_KEY_Delete, false},
+      {XKB_KEY_Left, false},       {XKB_KEY_F1, false},        {XKB_KEY_Shift_L, false},
+      {XKB_KEY_Alt_L, false},      {XKB_KEY_Multi_key, false}, {XKB_KEY_ISO_Level3_Shift, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(os::sdl::KeyTypesText(c.keysym), c.typesText) << std::hex << c.keysym;
+}
+
 }  // namespace

@@ -102,7 +102,7 @@ std::array<KeyCodes, SDL_NUM_SCANCODES> BuildTable() {
 
 }  // namespace
 
-KeyCodes TranslateScancode(SDL_Scancode code) {
+KeyCodes TranslateScancode(int code) {
   static const std::array<KeyCodes, SDL_NUM_SCANCODES> table = BuildTable();
   if (code < 0 || code >= SDL_NUM_SCANCODES) return {};
   return table[code];

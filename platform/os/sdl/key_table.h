@@ -15,7 +15,10 @@ struct KeyCodes {
   bool extended = false;
 };
 
-KeyCodes TranslateScancode(SDL_Scancode code);
+// The codes of an SDL scancode, taken as an int: a number from outside the
+// scancodes (none of SDL's) has none, and is never an SDL_Scancode, whose
+// range does not reach it.
+KeyCodes TranslateScancode(int code);
 
 // The primary language of a keymap (the unshifted character of each key, as
 // SDL_GetKeyFromScancode gives it): German, French, Spanish or Italian when

@@ -71,7 +71,7 @@ std::uint8_t ScanCodeOfVirtualKey(std::uint8_t virtualKey) {
   static const std::array<std::uint8_t, 256> table = [] {
     std::array<std::uint8_t, 256> scans{};
     for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
-      const sdl::KeyCodes keys = sdl::TranslateScancode(static_cast<SDL_Scancode>(code));
+      const sdl::KeyCodes keys = sdl::TranslateScancode(code);
       if (keys.vk && !scans[keys.vk]) scans[keys.vk] = keys.scan;
     }
     return scans;

@@ -140,7 +140,7 @@ class SdlInput final : public HostInput {
     const Uint8* down = SDL_GetKeyboardState(&count);
     for (int code = 0; code < count; ++code) {
       if (!down[code]) continue;
-      const sdl::KeyCodes keys = sdl::TranslateScancode(static_cast<SDL_Scancode>(code));
+      const sdl::KeyCodes keys = sdl::TranslateScancode(code);
       if (keys.scan) out[keys.scan | (keys.extended ? 0x80 : 0)] = 0x80;
     }
     return true;

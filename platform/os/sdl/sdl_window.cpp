@@ -153,14 +153,12 @@ class SdlWindow final : public HostWindow {
     fullScreen_ = false;
     watch_ = sdl::X11WindowWatch::Start(window_);
     // Keys are composed from the X server's key presses, which the watch
-    // reads, whenever no input method composes them (InputMethodComposes).
-    if (watch_) {
-      compose_ = sdl::DesktopCompose::ForDesktop();
-      inputMethod_ = sdl::NamedInputMethod();
-      inputMethodAtStart_ = watch_->InputMethodRuns(inputMethod_);
-      inputMethodComposes_ = inputMethodAtStart_;
-    }
+    // reads, whenever the input method leaves them to the window
+    // (TranslatePress).
+    if (watch_) compose_ = sdl::DesktopCompose::ForDesktop();
     keyText_ = {};
+    ownText_ = OwnText::kNone;
+    pressTypesText_ = true;
     // Full screen only once the watch can tell whether the desktop grants it.
     if (desc.fullScreen) SetFullScreen(true);
     goneReported_ = false;
@@ -703,22 +701,36 @@ class SdlWindow final : public HostWindow {
     }
   }
 
-  // Whether the desktop's input method composes the key pressed now: the
-  // one the desktop names runs now (the desktop may name one that does not
-  // run, and one that runs may stop, for a restart or after a crash: SDL
-  // then gets every key as it is), and ran as the window was made (SDL
-  // connects to the input method its video meets as it starts, never to
-  // one started only later: the keys are composed here then). Asked at
-  // every key, so that typing follows the input method as it leaves and
-  // comes back; a change drops a sequence begun.
-  bool InputMethodComposes() {
-    const bool composes = inputMethodAtStart_ && watch_->InputMethodRuns(inputMethod_);
-    if (composes != inputMethodComposes_) {
-      inputMethodComposes_ = composes;
+  // A key the X server reports pressed. SDL hands each key to the
+  // desktop's input method first, when it has found one to speak to (ibus,
+  // which most desktops start and SDL speaks to whether or not the desktop
+  // names it; fcitx where it is named): a key the input method takes comes
+  // as no key at all, and what it makes of the keys comes later, as text of
+  // its own (kCharCommitted). A key it does not take (none runs, it
+  // stopped, or it came back after SDL had lost it: SDL never speaks to it
+  // again) comes as a key-down right after the press, and is composed here
+  // by the desktop's rules. So each key is composed once, by the input
+  // method while it answers and here while it does not; a sequence begun
+  // here ends as the input method takes a key.
+  void TranslatePress(const sdl::X11WindowWatch::Press& press) {
+    sdl::NoteLayoutLanguageOfPress(press.layoutLanguage);
+    const bool keyDown = KeyDownQueuedNext();
+    pressTypesText_ = sdl::KeyTypesText(press.keysym);
+    if (!compose_) return;
+    if (keyDown) {
+      ComposePress(press.keysym);
+    } else {
+      EmitComposed();
       compose_->Reset();
       keyText_ = {};
     }
-    return composes;
+  }
+
+  // SDL queues the key-down of a key right after its press (the two come
+  // from one X event), unless the input method took the key.
+  static bool KeyDownQueuedNext() {
+    SDL_Event next;
+    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_KEYDOWN;
   }
 
   // The composed text of the last key pressed, once.
@@ -727,8 +739,9 @@ class SdlWindow final : public HostWindow {
     PushText(keyText_.composed, 1 | kCharComposed);
   }
 
-  // One message per code point of UTF-8 text.
-  void PushText(std::string_view utf8, std::int64_t lParam) {
+  // One message per code point of UTF-8 text; the first one's lParam also
+  // has `firstFlags`.
+  void PushText(std::string_view utf8, std::int64_t lParam, std::int64_t firstFlags = 0) {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
     while (p < end && *p) {
@@ -737,7 +750,7 @@ class SdlWindow final : public HostWindow {
       if (extra) cp &= 0x3F >> extra;
       ++p;
       for (; extra > 0 && p < end && (*p & 0xC0) == 0x80; --extra, ++p) cp = (cp << 6) | (*p & 0x3F);
-      if (extra == 0) Push(kMsgChar, cp, lParam);
+      if (extra == 0) Push(kMsgChar, cp, lParam | std::exchange(firstFlags, 0));
     }
   }
 
@@ -746,10 +759,12 @@ class SdlWindow final : public HostWindow {
       watch_->Notice(event);
       ReportGone();
       if (const sdl::X11WindowWatch::Press press = watch_->PressedKey(event); press.keysym != 0) {
-        sdl::NoteLayoutLanguageOfPress(press.layoutLanguage);
-        if (compose_ && !InputMethodComposes()) ComposePress(press.keysym);
+        TranslatePress(press);
       }
     }
+    // Text right after a key-down (nothing between) is that key's own;
+    // any other text is the input method's.
+    const OwnText ownText = std::exchange(ownText_, OwnText::kNone);
     if (event.type == PostedEventType()) {
       Push(static_cast<std::uint32_t>(event.user.code),
            static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(event.user.data1)),
@@ -769,9 +784,16 @@ class SdlWindow final : public HostWindow {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         TranslateKey(event.key);
-        if (event.type == SDL_KEYDOWN) EmitComposed();
+        if (event.type == SDL_KEYDOWN) {
+          EmitComposed();
+          ownText_ = std::exchange(pressTypesText_, true) ? OwnText::kMayFollow : OwnText::kNone;
+        }
         break;
       case SDL_TEXTINPUT:
+        if (ownText != OwnText::kMayFollow) {
+          PushText(event.text.text, 1 | kCharCommitted, kCharCommitBegins);
+          break;
+        }
         // The key's own text, unless the desktop's composition took the key.
         if (std::exchange(keyText_.dropOwnText, false)) {
           EmitComposed();
@@ -830,11 +852,13 @@ class SdlWindow final : public HostWindow {
   std::unique_ptr<sdl::X11WindowWatch> watch_;
   // The desktop's composition of the keys pressed (null: not on X).
   std::unique_ptr<sdl::DesktopCompose> compose_;
-  // The input method the desktop names, whether it ran as the window was
-  // made, and whether it composed the last key.
-  std::string inputMethod_;
-  bool inputMethodAtStart_ = false;
-  bool inputMethodComposes_ = false;
+  // Whether the text SDL reports next may be the own text of the key-down
+  // just translated; whether the key pressed last types any (Return, the
+  // cursor keys and the Compose key type none: text right after their
+  // key-down is the input method's).
+  enum class OwnText { kNone, kMayFollow };
+  OwnText ownText_ = OwnText::kNone;
+  bool pressTypesText_ = true;
   // What becomes of the text of the key pressed last.
   struct KeyText {
     bool dropOwnText = false;    // the composition took the key

@@ -37,7 +37,7 @@ TEST(KeyTable, TranslatesPhysicalKeys) {
     EXPECT_EQ(keys.extended, row.extended) << SDL_GetScancodeName(row.code);
   }
   EXPECT_EQ(os::sdl::TranslateScancode(SDL_SCANCODE_UNKNOWN).vk, 0);
-  EXPECT_EQ(os::sdl::TranslateScancode(static_cast<SDL_Scancode>(-5)).vk, 0);
+  EXPECT_EQ(os::sdl::TranslateScancode(-5).vk, 0);
 }
 
 TEST(KeyParam, PacksScanCodeAndTransitions) {

@@ -40,8 +40,6 @@ struct X11WindowWatch::State {
   std::atomic<bool> connectionLost{false};
   // The selection an input method's server holds, once the X server knows
   // its name (it does from the first start of that input method on).
-  std::string inputMethodName;
-  Atom inputMethodSelection = None;
 };
 
 namespace {
@@ -300,20 +298,6 @@ X11WindowWatch::Press X11WindowWatch::PressedKey(const SDL_Event& event) const {
   return {static_cast<std::uint32_t>(symbol), LayoutLanguageOfGroup(state_->display, XkbGroupForCoreState(key.state))};
 }
 
-bool X11WindowWatch::InputMethodRuns(const std::string& name) const {
-  if (name.empty() || state_->gone || state_->connectionLost) return false;
-  if (name != state_->inputMethodName) {
-    state_->inputMethodName = name;
-    state_->inputMethodSelection = None;
-  }
-  if (state_->inputMethodSelection == None) {
-    const std::string selection = "@server=" + name;
-    state_->inputMethodSelection = XInternAtom(state_->display, selection.c_str(), True);
-    if (state_->inputMethodSelection == None) return false;
-  }
-  return XGetSelectionOwner(state_->display, state_->inputMethodSelection) != None;
-}
-
 bool X11WindowWatch::PointerInWindow(Point* at) const {
   if (state_->gone) return false;
   ::Window root = 0, child = 0;
@@ -402,7 +386,6 @@ bool X11WindowWatch::Gone() const { return false; }
 bool X11WindowWatch::ConnectionLost() const { return false; }
 void X11WindowWatch::Notice(const SDL_Event&) {}
 X11WindowWatch::Press X11WindowWatch::PressedKey(const SDL_Event&) const { return {}; }
-bool X11WindowWatch::InputMethodRuns(const std::string&) const { return false; }
 bool X11WindowWatch::PointerInWindow(Point*) const { return false; }
 int X11WindowWatch::ScreenDepth() const { return 0; }
 bool X11WindowWatch::FullScreenOffered() const { return true; }

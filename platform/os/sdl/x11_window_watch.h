@@ -76,10 +76,6 @@ class X11WindowWatch {
     int layoutLanguage = 0;
   };
   Press PressedKey(const SDL_Event& event) const;
-  // True when the input method `name` ("ibus", "fcitx" ...) runs on the X
-  // server now: its server holds the selection named after it. False for an
-  // empty name. One question to the X server (cheap enough for every key).
-  bool InputMethodRuns(const std::string& name) const;
   // The pointer relative to the window's client area as the X server has it
   // now, in window pixels; false when it cannot be asked (window gone).
   bool PointerInWindow(Point* at) const;
