@@ -10,30 +10,11 @@
 # and so does every include of a project file, written with quotes or angle
 # brackets, as #include or #include_next, as a path from the top folder or
 # from the file's own (../ included), or through a macro the tree defines,
-# with comments and line continuations anywhere in it. Code in a folder that is
-# not listed below (a new top-level folder, data/) fails: a new folder takes
-# its row here.
+# with comments and line continuations anywhere in it. Code in a folder that
+# the layout does not list (a new top-level folder, data/) fails: a new folder
+# takes its row there.
 #
-# The folders from the top down. Folders on one line stand side by side and
-# include none of each other. A file belongs to the longest folder of the list
-# its path starts with; a header and the source file of the same name are one
-# part when the circles are looked for (x.h and x.cpp).
-set(levels
-  "bench"                 # benchmarks
-  "tools"                 # build tools and check programs
-  "game"                  # the game object, the scene factory, main.cpp, the screens that tie the others together
-  "lan"                   # LAN duels; its connect screen builds the duel's setup through duel_screen/
-  "deck duel_screen"      # the screens of their subsystems
-  "card_view sim"         # card views both screens draw; whole duels headless for the tests and tools
-  "shell"                 # the library every screen links, the save data
-  "display"               # display, pictures, text
-  "effects"               # per-card rules and the CPU
-  "engine"                # the duel engine: its flow and the board actions, which call each other
-  "engine/state"          # the duel's state records
-  "engine/cards"          # the card database and the cards' names
-  "blit"                  # pixel formats and blitters
-  "platform"              # application, files, layout scripts, input, audio
-  "platform/os")          # the only door to the host
+# The folders and their order from the top down: cmake/Layout.cmake.
 cmake_minimum_required(VERSION 3.25)
 # Circles that stand today, each a group of parts that reach each other (the
 # parts in alphabetical order): none. They are reported on every run; a circle
@@ -45,29 +26,7 @@ if(NOT ROOT)
 endif()
 get_filename_component(ROOT ${ROOT} ABSOLUTE)
 
-set(folders)
-set(level 0)
-foreach(line ${levels})
-  string(REPLACE " " ";" line "${line}")
-  foreach(folder ${line})
-    list(APPEND folders ${folder})
-    set(level_of_${folder} ${level})
-  endforeach()
-  math(EXPR level "${level} + 1")
-endforeach()
-# Longer folders first, so that platform/os wins over platform.
-list(SORT folders ORDER DESCENDING)
-
-function(folder_of path out)
-  foreach(folder ${folders})
-    string(FIND "${path}" "${folder}/" at)
-    if(at EQUAL 0)
-      set(${out} ${folder} PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
-  set(${out} "" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Layout.cmake)
 
 # Every code file of the tree, but those of hidden and build folders, whose
 # generated files are not the project's sources.
@@ -120,7 +79,7 @@ set(parts)
 foreach(file ${files})
   folder_of(${file} from)
   if(from STREQUAL "")
-    message("${file}: lies in no folder of the layout (a new folder takes its row in cmake/CheckLayout.cmake)")
+    message("${file}: lies in no folder of the layout (a new folder takes its row in cmake/Layout.cmake)")
     math(EXPR errors "${errors} + 1")
     continue()
   endif()
