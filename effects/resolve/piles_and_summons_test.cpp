@@ -39,7 +39,7 @@ TEST_F(Piles, DrawsGoToTheirRowsPlayerAndAShortDeckLeavesTheLossToTheWinCheck) {
     int drawer;  // -1: nobody draws
     int count;
   };
-  for (const Case c : {Case{219, true, kHuman, 1}, Case{card::kOwnDiscardDraws2, false, kHuman, 2},
+  for (const Case c : {Case{card::kHitDrawsCard, true, kHuman, 1}, Case{card::kOwnDiscardDraws2, false, kHuman, 2},
                        Case{card::kHitMakesFoeDraw2, false, kCpu, 2}, Case{card::kFlipDrawOne, true, -1, 0},
                        Case{card::kDrawTwoOnFoeExtraDraw, false, -1, 0}}) {
     fresh_board().deck(kHuman, {kGolem, kRam, kSpell}).deck(kCpu, {kGolem, kRam, kSpell});
