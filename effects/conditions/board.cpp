@@ -41,7 +41,7 @@ int two_set_cards(const Ask& a) {
 
 int two_spell_zone_cards(const Ask& a) {
   const auto cards = [&](int p) { return zone_count_spell_trap_cards(a.duel, p, 0, false, true); };
-  return cards(0) + cards(card::kNormalSorcerer650) >= 2 ? kIfTargets : kNo;
+  return cards(0) + cards(1) >= 2 ? kIfTargets : kNo;
 }
 
 int opponent_spell_zone_card(const Ask& a) {
