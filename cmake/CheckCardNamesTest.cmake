@@ -113,7 +113,7 @@ static constexpr u16 kTollCard = engine::card::kSpellFromFoeGrave$<SEMICOLON>
 inline constexpr u16 kStartingLifePoints = 8000$<SEMICOLON>
 constexpr u16 kNone = 0, kSecondPrinting = 2000$<SEMICOLON>
 constexpr int kTollAmount = 1000$<SEMICOLON>
-u16 drawn = 1091$<SEMICOLON>
+u16 drawn = 5$<SEMICOLON>
 // constexpr u16 kOldToll = 1091$<SEMICOLON>
 }"
   effects/resolve/spells_test.cpp "struct PrintedCard { int kind$<SEMICOLON> int atk$<SEMICOLON> int level$<SEMICOLON> }$<SEMICOLON>
@@ -133,7 +133,6 @@ enum class Toll : int$<SEMICOLON>
 constexpr Row kRows[] = {{card::kSpellFromFoeGrave, 2000}, {card::kPlainGolem, 5}}$<SEMICOLON>
 Row pay() { return {1091, 2}$<SEMICOLON> }
 const Point kAt = Point{1091, 3}$<SEMICOLON>
-const u16 kTyped[] = {u16{1091}}$<SEMICOLON>
 int step(int s) { switch (s) { case 1: return 2$<SEMICOLON> } return s == 1000$<SEMICOLON> }
 void deal(Board& board) {
   board.life(0, 1091).monster(0, 1, card::kPlainGolem)$<SEMICOLON>
@@ -171,6 +170,56 @@ while(forms)
   check_tree(FAIL FILES ${cards} ${names} effects/resolve/spells_test.cpp "${text}"
     SHOWS "effects/resolve/spells_test.cpp:${line}: ${shows}")
 endwhile()
+# The tests, declarations, casts and subscripts the code writes, in
+# hexadecimal, in brackets and as sums too.
+set(forms  # the text, what the report says
+  "if (zone_card_number(duel, 0, z) == 1091) return$<SEMICOLON>" "a test of 1091"
+  "if (n == 1091) return$<SEMICOLON>" "a test of 1091"
+  "if (1091 != link.number) return$<SEMICOLON>" "a test of 1091"
+  "if (number == 0x443) return$<SEMICOLON>" "a test of 1091"
+  "if (number == 1000 + 91) return$<SEMICOLON>" "a test of 1091"
+  "if (n == (1091)) return$<SEMICOLON>" "a test of 1091"
+  "EXPECT_EQ(zone_number(kHuman, 5), 1091u)$<SEMICOLON>" "a test of 1091"
+  "switch (n) { case (1091): return$<SEMICOLON> }" "case 1091"
+  "switch (n) { case 0x443: return$<SEMICOLON> }" "case 1091"
+  "u16 lock = 1091$<SEMICOLON>" "lock = 1091"
+  "engine::u16 lock{1091}$<SEMICOLON>" "lock = 1091"
+  "const u16 kLock(1091)$<SEMICOLON>" "kLock = 1091"
+  "#define TOLL_CARD 1091" "TOLL_CARD = 1091"
+  "#define TOLL_CARD (1091)" "TOLL_CARD = 1091"
+  "use(u16{1091})$<SEMICOLON>" "u16{1091}"
+  "use(static_cast<u16>(1091))$<SEMICOLON>" "u16{1091}"
+  "names[1091] = 1$<SEMICOLON>" "a subscript 1091"
+  "s.names[kGerman][1091] = 1$<SEMICOLON>" "a subscript 1091")
+while(forms)
+  list(POP_FRONT forms text shows)
+  check_tree(FAIL FILES ${cards} ${names} effects/resolve/spells_test.cpp "${text}"
+    SHOWS "effects/resolve/spells_test.cpp:1: ${shows} is card 1091")
+endwhile()
+# Beside a card's number, a card whatever its number.
+check_tree(FAIL FILES ${cards} ${names} effects/resolve/spells_test.cpp "if (zone_card_number(duel, 0, z) == 1) return$<SEMICOLON>"
+  SHOWS "effects/resolve/spells_test.cpp:1: a test of 1 is card 1: card::kPlainGolem")
+check_tree(FAIL FILES ${cards} ${names} effects/resolve/spells_test.cpp "EXPECT_EQ(zone_number(kHuman, 5), 1u)$<SEMICOLON>"
+  SHOWS "effects/resolve/spells_test.cpp:1: a test of 1 is card 1: card::kPlainGolem")
+# Their twins that pass: amounts, sizes, counts and masks beside a test, in a
+# declaration, a cast or a subscript.
+check_tree(PASS FILES ${cards} ${names}
+  effects/resolve/spells_test.cpp "static_assert(sizeof(EventQueue) == 1091)$<SEMICOLON>
+static_assert(offsetof(Net, flags) == 1091)$<SEMICOLON>
+if (zone_count_number(duel, 0, card::kPlainGolem) == 1) return$<SEMICOLON>
+if (flags == 0x443) return$<SEMICOLON>
+EXPECT_EQ(record >> 22, 1091u)$<SEMICOLON>
+EXPECT_EQ(count, 1)$<SEMICOLON>
+if (first + 1u != number) return$<SEMICOLON>
+u16 count = 5$<SEMICOLON>
+u16 mask = 0x443$<SEMICOLON>
+u8 buffer[1091]$<SEMICOLON>
+use(u16{1})$<SEMICOLON>
+names[3] = 1$<SEMICOLON>
+bits[0x443] = 1$<SEMICOLON>
+switch (n) { case 3: return$<SEMICOLON> }
+#define BUFFER_BYTES 4096")
+
 # ... while a struct or a function of amounts, a parameter whose name says
 # nothing, a table of another type and the rows of a function's body pass.
 check_tree(PASS FILES ${cards} ${names}
