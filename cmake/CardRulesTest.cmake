@@ -190,7 +190,12 @@ expect_tree(FAIL "card 767: nothing besides engine/cards/card_names.h names it" 
 file(WRITE ${root}/engine/cards/card_names.h "${names}")
 
 expect(1091x FAIL "'1091x' is no card number")
-expect(767 FAIL "no card has the number 767 in data/cards/cards.tsv")
+# A card index given for a number is said to be one, with its card; any other
+# number is no card's (scripts/card fails on both).
+expect(767 PASS [=[767 is no card number but a card index: index 767 is card 1091 Tripwire at Iskspire (card::kSpellFromFoeGrave). Its places: scripts/card 1091
+]=])
+expect(768 PASS [=[768 is no card number of data/cards/cards.tsv.
+]=])
 
 file(WRITE ${root}/engine/cards/card_names.h "namespace engine::card {\n}\n")
 expect(1 PASS [=[1 Golem of Corspire (index 1), normal monster: sorcerer, umbral, level 2, ATK 650 DEF 700
