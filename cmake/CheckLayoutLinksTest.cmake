@@ -6,14 +6,13 @@
 #   cmake -DCHECK=<CheckLayoutLinks.cmake> -DNM=<nm> -DCXX=<C++ compiler> -DAR=<ar> -DWORK=<scratch folder>
 #         -P CheckLayoutLinksTest.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(needed CHECK NM CXX AR WORK)
+foreach(needed NM CXX AR)
   if(NOT ${needed})
     message(FATAL_ERROR "${needed} must be set")
   endif()
 endforeach()
 
-set(failures 0)
-set(case_number 0)
+include(${CMAKE_CURRENT_LIST_DIR}/CheckFixtureTrees.cmake)
 # check_libraries(PASS|FAIL LIBRARIES folder name source [folder name source ...] [SHOWS text]):
 # the library lib<name>.a of folder, built from source (a semicolon written
 # as $<SEMICOLON>), for each; the check must pass, or fail naming SHOWS.
@@ -44,22 +43,8 @@ function(check_libraries expected)
   list(JOIN libraries "|" libraries)
   execute_process(COMMAND ${CMAKE_COMMAND} -DNM=${NM} "-DLIBRARIES=${libraries}" -P ${CHECK}
                   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  set(wrong "")
-  if(expected STREQUAL "PASS" AND NOT result EQUAL 0)
-    set(wrong "failed where it should pass")
-  elseif(expected STREQUAL "FAIL" AND result EQUAL 0)
-    set(wrong "passed where it should fail")
-  elseif(expected STREQUAL "FAIL" AND C_SHOWS)
-    string(FIND "${out}" "${C_SHOWS}" at)
-    if(at EQUAL -1)
-      set(wrong "failed without naming '${C_SHOWS}'")
-    endif()
-  endif()
-  if(wrong)
-    message("case ${number} (${names}): ${wrong}:\n${out}")
-    math(EXPR count "${failures} + 1")
-    set(failures ${count} PARENT_SCOPE)
-  endif()
+  check_outcome("${expected}" "${C_SHOWS}" "${number} (${names})")
+  set(failures ${failures} PARENT_SCOPE)
 endfunction()
 
 set(effects_rule "namespace effects { int resolve_card(int card) { return card + 1$<SEMICOLON> } }")
@@ -136,7 +121,4 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p)$<SEMICOLON> }
   platform/os thread "int* make_one() { return new int(1)$<SEMICOLON> }
 void drop(int* p) { delete p$<SEMICOLON> }")
 
-if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} of ${case_number} cases went wrong")
-endif()
-message(STATUS "${case_number} cases: the layout's link check fails where it should and passes where it should")
+check_cases_done("the layout's link check")
