@@ -189,8 +189,43 @@ file(APPEND ${root}/engine/cards/card_names.h "namespace engine::card {\ninline 
 expect_tree(FAIL "card 767: nothing besides engine/cards/card_names.h names it" ${FINDER})
 file(WRITE ${root}/engine/cards/card_names.h "${names}")
 
+# A card number bare where a card stands is a place no name shows: the tree
+# test finds it from the tree's declarations, not from the finder's names.
+file(WRITE ${root}/effects/resolve/rows_test.cpp [=[struct Entry { u16 number; u16 tag; };
+const Entry kRows[] = {{card::kSpellFromFoeGrave, 1}, {500, 2}};
+]=])
+expect_tree(FAIL "card 500: bare at effects/resolve/rows_test.cpp:2, where the finder cannot see it" ${FINDER})
+file(REMOVE ${root}/effects/resolve/rows_test.cpp)
+# A function named by a card's number stands for the card where it is called:
+# a finder that lists only the names misses its callers.
+file(WRITE ${root}/effects/resolve/guard.cpp [=[int eff_guard_card_1091(Duel& duel);
+int resolve(Duel& duel) { return eff_guard_card_1091(duel); }
+]=])
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root} -DNUMBER=1091 -DOUTPUT=${WORK}/guard.txt -P ${FINDER})
+file(READ ${WORK}/guard.txt guard)
+string(FIND "${guard}" "effects/resolve/guard.cpp:2: int resolve(Duel& duel) { return eff_guard_card_1091(duel); }" at)
+if(at EQUAL -1)
+  message("card 1091: the finder misses the caller of eff_guard_card_1091:\n${guard}")
+  math(EXPR failures "${failures} + 1")
+endif()
+expect_tree(PASS "" ${FINDER})
+set(EDIT [=[string(REGEX REPLACE "    effects/resolve/guard.cpp:2:[^\n]*\n" "" report "${report}")]=])
+file(CONFIGURE OUTPUT ${WORK}/names_only_finder.cmake CONTENT [=[
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${ROOT} -DNUMBER=${NUMBER} -DOUTPUT=${OUTPUT} -P @CARD_FINDER@)
+file(READ ${OUTPUT}/1091.txt report)
+@EDIT@
+file(WRITE ${OUTPUT}/1091.txt "${report}")
+]=] @ONLY)
+expect_tree(FAIL "card 1091: the finder misses effects/resolve/guard.cpp:2:" ${WORK}/names_only_finder.cmake)
+file(REMOVE ${root}/effects/resolve/guard.cpp)
+
 expect(1091x FAIL "'1091x' is no card number")
-expect(767 FAIL "no card has the number 767 in data/cards/cards.tsv")
+# A card index given for a number is said to be one, with its card; any other
+# number is no card's (scripts/card fails on both).
+expect(767 PASS [=[767 is no card number but a card index: index 767 is card 1091 Tripwire at Iskspire (card::kSpellFromFoeGrave). Its places: scripts/card 1091
+]=])
+expect(768 PASS [=[768 is no card number of data/cards/cards.tsv.
+]=])
 
 file(WRITE ${root}/engine/cards/card_names.h "namespace engine::card {\n}\n")
 expect(1 PASS [=[1 Golem of Corspire (index 1), normal monster: sorcerer, umbral, level 2, ATK 650 DEF 700

@@ -113,10 +113,10 @@ static constexpr u16 kTollCard = engine::card::kSpellFromFoeGrave$<SEMICOLON>
 inline constexpr u16 kStartingLifePoints = 8000$<SEMICOLON>
 constexpr u16 kNone = 0, kSecondPrinting = 2000$<SEMICOLON>
 constexpr int kTollAmount = 1000$<SEMICOLON>
-u16 drawn = 1091$<SEMICOLON>
+u16 drawn = 5$<SEMICOLON>
 // constexpr u16 kOldToll = 1091$<SEMICOLON>
 }"
-  effects/resolve/spells_test.cpp "for (const u16 card : {u16{1091}, u16{500}}) {}
+  effects/resolve/spells_test.cpp "struct PrintedCard { int kind$<SEMICOLON> int atk$<SEMICOLON> int level$<SEMICOLON> }$<SEMICOLON>
 const u16 monster = cards.add_card(363, PrintedCard{1, 1091, 8})$<SEMICOLON>
 const u16 spell = cards.add_card(669,
                                  PrintedCard{1, 1091, 8})$<SEMICOLON>")
@@ -126,13 +126,13 @@ const u16 spell = cards.add_card(669,
 # value, an enum only declared, a row in a comment or a string.
 check_tree(PASS FILES ${cards} ${names}
   engine/actions/chain.cpp "namespace engine {
+struct Point { int x, y$<SEMICOLON> }$<SEMICOLON>
 constexpr int kOne = 1, kAmount = 1000, kCut = 500$<SEMICOLON>
 enum Step : int { kFirst = 1, kLast = 1000 }$<SEMICOLON>
 enum class Toll : int$<SEMICOLON>
-constexpr Row kRows[] = {{card::kSpellFromFoeGrave, 2000}, {1, 5}, {500, 3}}$<SEMICOLON>
+constexpr Row kRows[] = {{card::kSpellFromFoeGrave, 2000}, {card::kPlainGolem, 5}}$<SEMICOLON>
 Row pay() { return {1091, 2}$<SEMICOLON> }
 const Point kAt = Point{1091, 3}$<SEMICOLON>
-const u16 kTyped[] = {u16{1091}}$<SEMICOLON>
 int step(int s) { switch (s) { case 1: return 2$<SEMICOLON> } return s == 1000$<SEMICOLON> }
 void deal(Board& board) {
   board.life(0, 1091).monster(0, 1, card::kPlainGolem)$<SEMICOLON>
@@ -144,6 +144,101 @@ void deal(Board& board) {
    number == 1091 */
 const char* kWhy = \"{1091, 2000}\"$<SEMICOLON>
 }")
+# Tables and calls, read through the declarations of their structs and
+# functions: a place named for a card (a u16 number, card, card_number ...)
+# holds a card whatever its number; a u16 place that names no amount, and
+# every place of a row whose struct the tree does not declare, the numbers
+# that are cards far more often than amounts; a place that names a card in
+# one row of a table holds cards in the others, and so does a list of u16
+# beside a card's name.
+set(entry "struct Entry { u16 number$<SEMICOLON> u16 tag$<SEMICOLON> }$<SEMICOLON>")
+set(forms  # the text, the line the number stands on, what the report says
+  "${entry}\nEXPECT_EQ(build(), (std::vector<Entry>{{1, 2}}))$<SEMICOLON>" 2 "a row holding 1 is card 1"
+  "${entry}\nconst Entry kRows[] = {\n    {500, 2},\n}$<SEMICOLON>" 3 "a row holding 500 is card 500"
+  "${entry}\nconst Entry kOne{1000, 2}$<SEMICOLON>" 2 "a row holding 1000 is card 1000"
+  "for (const Case& c : {Case{1091, 1}}) {}" 1 "a row holding 1091 is card 1091"
+  "for (const Case& c : {Case{card::kPlainGolem, 1}, Case{1, 1}}) {}" 1 "a row holding 1 is card 1"
+  "expect({{card::kPlainGolem, 1}, {1000, 2}})$<SEMICOLON>" 1 "a row holding 1000 is card 1000"
+  "expect({{\"toll\", 1091}})$<SEMICOLON>" 1 "a row holding 1091 is card 1091"
+  "expect({{kSomething, 1091}})$<SEMICOLON>" 1 "a row holding 1091 is card 1091"
+  "struct Deal { const char* why$<SEMICOLON> u16 deck_around$<SEMICOLON> }$<SEMICOLON>\nconst Deal kDeal{\"\", 1091}$<SEMICOLON>" 2 "a row holding 1091 is card 1091"
+  "for (const u16 c : {u16{500}, u16{card::kPlainGolem}}) {}" 1 "a row holding 500 is card 500"
+  "void ask(Duel& duel, int player, u16 card_number)$<SEMICOLON>\nvoid f() { ask(duel, 0, 1)$<SEMICOLON> }" 2 "the card 1 given bare is card 1"
+  "void hold(int player, std::initializer_list<u16> numbers)$<SEMICOLON>\nvoid f() { hold(0, {card::kPlainGolem, 500})$<SEMICOLON> }" 2 "a row holding 500 is card 500")
+while(forms)
+  list(POP_FRONT forms text line shows)
+  check_tree(FAIL FILES ${cards} ${names} effects/resolve/spells_test.cpp "${text}"
+    SHOWS "effects/resolve/spells_test.cpp:${line}: ${shows}")
+endwhile()
+# The tests, declarations, casts and subscripts the code writes, in
+# hexadecimal, in brackets and as sums too.
+set(forms  # the text, what the report says
+  "if (zone_card_number(duel, 0, z) == 1091) return$<SEMICOLON>" "a test of 1091"
+  "if (n == 1091) return$<SEMICOLON>" "a test of 1091"
+  "if (1091 != link.number) return$<SEMICOLON>" "a test of 1091"
+  "if (number == 0x443) return$<SEMICOLON>" "a test of 1091"
+  "if (number == 1000 + 91) return$<SEMICOLON>" "a test of 1091"
+  "if (n == (1091)) return$<SEMICOLON>" "a test of 1091"
+  "EXPECT_EQ(zone_number(kHuman, 5), 1091u)$<SEMICOLON>" "a test of 1091"
+  "switch (n) { case (1091): return$<SEMICOLON> }" "case 1091"
+  "switch (n) { case 0x443: return$<SEMICOLON> }" "case 1091"
+  "u16 lock = 1091$<SEMICOLON>" "lock = 1091"
+  "engine::u16 lock{1091}$<SEMICOLON>" "lock = 1091"
+  "const u16 kLock(1091)$<SEMICOLON>" "kLock = 1091"
+  "#define TOLL_CARD 1091" "TOLL_CARD = 1091"
+  "#define TOLL_CARD (1091)" "TOLL_CARD = 1091"
+  "use(u16{1091})$<SEMICOLON>" "u16{1091}"
+  "use(static_cast<u16>(1091))$<SEMICOLON>" "u16{1091}"
+  "names[1091] = 1$<SEMICOLON>" "a subscript 1091"
+  "s.names[kGerman][1091] = 1$<SEMICOLON>" "a subscript 1091")
+while(forms)
+  list(POP_FRONT forms text shows)
+  check_tree(FAIL FILES ${cards} ${names} effects/resolve/spells_test.cpp "${text}"
+    SHOWS "effects/resolve/spells_test.cpp:1: ${shows} is card 1091")
+endwhile()
+# Beside a card's number, a card whatever its number.
+check_tree(FAIL FILES ${cards} ${names} effects/resolve/spells_test.cpp "if (zone_card_number(duel, 0, z) == 1) return$<SEMICOLON>"
+  SHOWS "effects/resolve/spells_test.cpp:1: a test of 1 is card 1: card::kPlainGolem")
+check_tree(FAIL FILES ${cards} ${names} effects/resolve/spells_test.cpp "EXPECT_EQ(zone_number(kHuman, 5), 1u)$<SEMICOLON>"
+  SHOWS "effects/resolve/spells_test.cpp:1: a test of 1 is card 1: card::kPlainGolem")
+# Their twins that pass: amounts, sizes, counts and masks beside a test, in a
+# declaration, a cast or a subscript.
+check_tree(PASS FILES ${cards} ${names}
+  effects/resolve/spells_test.cpp "static_assert(sizeof(EventQueue) == 1091)$<SEMICOLON>
+static_assert(offsetof(Net, flags) == 1091)$<SEMICOLON>
+if (zone_count_number(duel, 0, card::kPlainGolem) == 1) return$<SEMICOLON>
+if (flags == 0x443) return$<SEMICOLON>
+EXPECT_EQ(record >> 22, 1091u)$<SEMICOLON>
+EXPECT_EQ(count, 1)$<SEMICOLON>
+if (first + 1u != number) return$<SEMICOLON>
+u16 count = 5$<SEMICOLON>
+u16 mask = 0x443$<SEMICOLON>
+u8 buffer[1091]$<SEMICOLON>
+use(u16{1})$<SEMICOLON>
+names[3] = 1$<SEMICOLON>
+bits[0x443] = 1$<SEMICOLON>
+switch (n) { case 3: return$<SEMICOLON> }
+#define BUFFER_BYTES 4096")
+
+# ... while a struct or a function of amounts, a parameter whose name says
+# nothing, a table of another type and the rows of a function's body pass.
+check_tree(PASS FILES ${cards} ${names}
+  effects/resolve/spells_test.cpp "struct Event { u16 code$<SEMICOLON> u16 param1$<SEMICOLON> }$<SEMICOLON>
+struct Life { u16 points$<SEMICOLON> int atk$<SEMICOLON> }$<SEMICOLON>
+void play(u16 code, int player, u16 p1)$<SEMICOLON>
+void life(int player, u16 points)$<SEMICOLON>
+void text(const char* format, u32 number)$<SEMICOLON>
+void f() {
+  const Life kLife{1091, 1091}$<SEMICOLON>
+  play(3, 1, 1091)$<SEMICOLON>
+  life(0, 1001)$<SEMICOLON>
+  text(\"%d\", 1091)$<SEMICOLON>
+  const auto shown = Event{1, card::kPlainGolem}$<SEMICOLON>
+  const auto gain = Event{2, 500}$<SEMICOLON>
+  const std::uint64_t big = std::uint64_t{1091} << 20$<SEMICOLON>
+  expect({{1, 0x0443}, {2, 0x0500}})$<SEMICOLON>
+}")
+
 # A constant of another type that is no card goes on the list too.
 check_tree(PASS FILES ${cards} ${names}
   engine/flow/headless.cpp "constexpr int kSpellRowY = 1091$<SEMICOLON>")

@@ -9,30 +9,12 @@
 # small or capital letters), wherever it lies but in hidden and build folders,
 # and so does every include of a project file, written with quotes or angle
 # brackets, as #include or #include_next, as a path from the top folder or
-# from the file's own (../ included), or through a macro the tree defines. Code in a folder that is
-# not listed below (a new top-level folder, data/) fails: a new folder takes
-# its row here.
+# from the file's own (../ included), or through a macro the tree defines,
+# with comments and line continuations anywhere in it. Code in a folder that
+# the layout does not list (a new top-level folder, data/) fails: a new folder
+# takes its row there.
 #
-# The folders from the top down. Folders on one line stand side by side and
-# include none of each other. A file belongs to the longest folder of the list
-# its path starts with; a header and the source file of the same name are one
-# part when the circles are looked for (x.h and x.cpp).
-set(levels
-  "bench"                 # benchmarks
-  "tools"                 # build tools and check programs
-  "game"                  # the game object, the scene factory, main.cpp, the screens that tie the others together
-  "lan"                   # LAN duels; its connect screen builds the duel's setup through duel_screen/
-  "deck duel_screen"      # the screens of their subsystems
-  "card_view sim"         # card views both screens draw; whole duels headless for the tests and tools
-  "shell"                 # the library every screen links, the save data
-  "display"               # display, pictures, text
-  "effects"               # per-card rules and the CPU
-  "engine"                # the duel engine: its flow and the board actions, which call each other
-  "engine/state"          # the duel's state records
-  "engine/cards"          # the card database and the cards' names
-  "blit"                  # pixel formats and blitters
-  "platform"              # application, files, layout scripts, input, audio
-  "platform/os")          # the only door to the host
+# The folders and their order from the top down: cmake/Layout.cmake.
 cmake_minimum_required(VERSION 3.25)
 # Circles that stand today, each a group of parts that reach each other (the
 # parts in alphabetical order): none. They are reported on every run; a circle
@@ -44,35 +26,38 @@ if(NOT ROOT)
 endif()
 get_filename_component(ROOT ${ROOT} ABSOLUTE)
 
-set(folders)
-set(level 0)
-foreach(line ${levels})
-  string(REPLACE " " ";" line "${line}")
-  foreach(folder ${line})
-    list(APPEND folders ${folder})
-    set(level_of_${folder} ${level})
-  endforeach()
-  math(EXPR level "${level} + 1")
-endforeach()
-# Longer folders first, so that platform/os wins over platform.
-list(SORT folders ORDER DESCENDING)
-
-function(folder_of path out)
-  foreach(folder ${folders})
-    string(FIND "${path}" "${folder}/" at)
-    if(at EQUAL 0)
-      set(${out} ${folder} PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
-  set(${out} "" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Layout.cmake)
 
 # Every code file of the tree, but those of hidden and build folders, whose
 # generated files are not the project's sources.
 include(${CMAKE_CURRENT_LIST_DIR}/SourceTreeFiles.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/SourceCode.cmake)
 source_tree_files(all ROOT ${ROOT})
 source_code_files(files ${all})
+
+# The preprocessor's lines of each file as the compiler reads them: joined
+# where a line ends in a backslash, without comments (one may stand before
+# the "#", between it and the word, or before the path), "#" also written as
+# "%:". Sets directives_<file> to its lines that are a #define or an include.
+set(space "[ \t]*")
+set(directive "(^|\n)${space}(#|%:)${space}(include|include_next|define)[^\n]*")
+foreach(file ${files})
+  file(READ ${ROOT}/${file} text)
+  if(NOT text MATCHES "include|define|\\\\\r?\n")
+    continue()
+  endif()
+  if(text MATCHES "/[*]|\\\\\r?\n|%:")
+    code_text("${text}" text KEEP_STRINGS)
+  endif()
+  # Semicolons and brackets would split or join the list's items.
+  string(REGEX REPLACE "[];[]" " " text "${text}")
+  string(REGEX MATCHALL "${directive}" lines "${text}")
+  set(directives_${file})
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^\n?${space}(#|%:)${space}" "#" line "${line}")
+    list(APPEND directives_${file} "${line}")
+  endforeach()
+endforeach()
 
 # An include written with a macro names the header its definition holds. The
 # macros the tree defines as a header name are followed like any include; a
@@ -80,9 +65,8 @@ source_code_files(files ${all})
 # only platform/os/ (the one door to the host) includes.
 set(macros)
 foreach(file ${files})
-  file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z_0-9]*[ \t]+[\"<]")
-  foreach(line ${lines})
-    if(line MATCHES "^[ \t]*#[ \t]*define[ \t]+([A-Za-z_][A-Za-z_0-9]*)[ \t]+(\"[^\"]+\"|<[^>]+>)")
+  foreach(line IN LISTS directives_${file})
+    if(line MATCHES "^#define[ \t]+([A-Za-z_][A-Za-z_0-9]*)[ \t]+(\"[^\"]+\"|<[^>]+>)")
       list(APPEND macros ${CMAKE_MATCH_1})
       set(macro_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
     endif()
@@ -95,17 +79,19 @@ set(parts)
 foreach(file ${files})
   folder_of(${file} from)
   if(from STREQUAL "")
-    message("${file}: lies in no folder of the layout (a new folder takes its row in cmake/CheckLayout.cmake)")
+    message("${file}: lies in no folder of the layout (a new folder takes its row in cmake/Layout.cmake)")
     math(EXPR errors "${errors} + 1")
     continue()
   endif()
   string(REGEX REPLACE "\\.[^./]+$" "" part "${file}")
   list(APPEND parts ${part})
   get_filename_component(dir ${file} DIRECTORY)
-  file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include(_next)?[ \t]*[\"<A-Za-z_]")
-  foreach(line ${lines})
+  foreach(line IN LISTS directives_${file})
     # #include and #include_next alike; a macro stands for its header name.
-    if(line MATCHES "^[ \t]*#[ \t]*include(_next)?[ \t]+([A-Za-z_][A-Za-z_0-9]*)")
+    if(line MATCHES "^#define")
+      continue()
+    endif()
+    if(line MATCHES "^#include(_next)?[ \t]+([A-Za-z_][A-Za-z_0-9]*)")
       set(macro ${CMAKE_MATCH_2})
       if(DEFINED macro_${macro})
         set(line "#include ${macro_${macro}}")
@@ -117,7 +103,7 @@ foreach(file ${files})
         continue()
       endif()
     endif()
-    if(NOT line MATCHES "^[ \t]*#[ \t]*include(_next)?[ \t]*(\"([^\"]+)\"|<([^>]+)>)")
+    if(NOT line MATCHES "^#include(_next)?[ \t]*(\"([^\"]+)\"|<([^>]+)>)")
       continue()
     endif()
     # As the compiler finds it: a name in quotes beside the file, else from

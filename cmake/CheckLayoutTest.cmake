@@ -22,6 +22,21 @@ check_tree(PASS FILES
   build/release/generated/data/codes.h "#include \"game/game.h\""
   .cache/index/x.h "#include \"game/game.h\"")
 
+# Includes in comments and strings are none.
+check_tree(PASS FILES
+  game/game.h "// nothing"
+  engine/state/board.cpp "// #include \"game/game.h\"
+/* the old way:
+#include \"game/game.h\"
+*/
+const char* kHow = \"/*\"$<SEMICOLON>
+#include \"board.h\"
+const char* kWas = R\"(
+#include \"game/game.h\"
+)\"$<SEMICOLON>
+const char* kEnd = \"*/\"$<SEMICOLON>"
+  engine/state/board.h "// nothing")
+
 # Each way an include of a higher folder can be written, from a lower one.
 set(upward
   engine/state/board.cpp "#include \"game/game.h\""
@@ -38,10 +53,24 @@ set(upward
   engine/state/board.cpp "#include_next <game/game.h>"
   engine/state/board.cpp "# include_next \"../../game/game.h\""
   engine/state/board.cpp "#define BOARD_GAME \"game/game.h\"\n#include BOARD_GAME"
-  engine/state/board.cpp "#define BOARD_GAME <game/game.h>\n#include BOARD_GAME")
+  engine/state/board.cpp "#define BOARD_GAME <game/game.h>\n#include BOARD_GAME"
+  # Comments before the path, between "#" and its word, before the "#", and
+  # lines joined by a backslash at their end.
+  engine/state/board.cpp "#include /* the game */ \"game/game.h\""
+  engine/state/board.cpp "#include /* the\n  game */ <game/game.h>"
+  engine/state/board.cpp "#/* x */include \"game/game.h\""
+  engine/state/board.cpp "/* x */ #include \"game/game.h\""
+  engine/state/board.cpp "#include \\\n  \"game/game.h\""
+  engine/state/board.cpp "#in\\\nclude \"ga\\\nme/game.h\""
+  engine/state/board.cpp "# \\\n include_next /**/ <game/game.h>"
+  engine/state/board.cpp "%:include \"game/game.h\""
+  engine/state/board.cpp "#define BOARD_GAME /* where */ \"game/game.h\"\n#include /**/ BOARD_GAME"
+  engine/state/board.cpp "#define BOARD_GAME \\\n  <game/game.h>\n#include BOARD_GAME"
+  engine/state/board.cpp "const char* kEnd = \"*/\"$<SEMICOLON>\nint a[2]$<SEMICOLON> /* [ */\n#include \"game/game.h\"")
 while(upward)
   list(POP_FRONT upward path text)
-  string(REGEX MATCH "game/game\\.h(pp)?" target "${text}")
+  string(REGEX REPLACE "\\\\\n" "" joined "${text}")
+  string(REGEX MATCH "game/game\\.h(pp)?" target "${joined}")
   check_tree(FAIL FILES game/game.h "// nothing" game/game.hpp "// nothing" engine/state/board.h "// nothing" ${path} "${text}"
              SHOWS "${path}: includes ${target}: game/ lies above engine/")
 endwhile()

@@ -17,14 +17,20 @@ source_tree_files(files ROOT ${ROOT} HIDDEN_KEPT .ci)
 # This check and its test hold the words they look for.
 list(REMOVE_ITEM files cmake/CheckWording.cmake cmake/CheckWordingTest.cmake)
 
-# Whatever the case or the form: numbered sections ("Part 2.104", "parts
-# 2.1", "§2.1"), "the Part" and its kin and possessives, "spec" as a word or
+# Whatever the case or the form: numbered sections, under any word for a
+# division of a document ("Part 2.104", "parts 2.1", "Pt. 2.110", "Part  2.101",
+# "section 3.117", "sect. 1.2", "rule 2.101", "chapter 4.1", "clause 1.1",
+# "para (2.3)", "§2.1"), "the Part" and its kin and possessives, "spec" as a word or
 # a word of a name (spec, Spec, SPEC, specs, spec's, spec_, kSpec...) and
 # "specification" anywhere, and the planning files by name. Words that only
 # begin alike (special, specific, specified, timespec, AudioSpec, "Specchio")
 # and parts that are no section ("part 10", "struct Part") pass.
+# A division word, then up to three characters that are no letter or digit,
+# then a number with a point.
+# (The one regular expression holds at most nine groups: no group inside.)
+set(division "[Pp][Aa][Rr][Tt]|[Pp][Tt]|[Ss][Ee][Cc][Tt][Ii][Oo][Nn]|[Ss][Ee][Cc][Tt]?|[Rr][Uu][Ll][Ee]|[Cc][Hh][Aa][Pp][Tt][Ee][Rr]|[Cc][Hh][Aa][Pp]|[Cc][Ll][Aa][Uu][Ss][Ee]|[Pp][Aa][Rr][Aa][Gg][Rr][Aa][Pp][Hh]|[Pp][Aa][Rr][Aa]")
 set(patterns
-  "[Pp][Aa][Rr][Tt][Ss]?[ _-]?[0-9]+\\.[0-9]+"
+  "(^|[^A-Za-z])(${division})[Ss]?[^A-Za-z0-9]?[^A-Za-z0-9]?[^A-Za-z0-9]?[0-9]+\\.[0-9]+"
   "§ ?[0-9]+\\.[0-9]"
   "([Tt]he|[Tt]his|[Tt]hat|[Tt]hese|[Tt]hose|[Ee]ach|[Ee]very|[Aa]ny|[Oo]ne|[Oo]ther|[Ii]ts|[Ww]hich|[Pp]er) Parts?([^A-Za-z]|$)"
   "Part's|Parts'"
@@ -34,7 +40,7 @@ set(patterns
   "[Pp]iece-[0-9]|[Pp]iece ?0[0-9]|overview\\.md")
 list(JOIN patterns "|" pattern)
 # A quick sieve of a whole file in small letters: what every match holds.
-set(sieve "part|spec[^it]|specification|§|piece|overview")
+set(sieve "part|pt|sec|rule|chap|clause|para|spec[^it]|specification|§|piece|overview")
 
 set(found 0)
 foreach(file ${files})

@@ -13,7 +13,10 @@ check_tree(PASS FILES
   engine/test.cpp "TEST_F(FreeTypeTest, FontsAreCachedBySpec) {}\nstruct Part { int piece }\nconst Parts& p"
   data/cards/cards_ITA.tsv "335\tSpecchio di Grimveil\tMagia."
   data/art/y/slots.txt "// Piece 4's seal, the five pieces, spectrum, SPECIAL SUMMON"
-  README.md "The bottom piece of the window, a part of the deck.")
+  README.md "The bottom piece of the window, a part of the deck."
+  engine/rules.cpp "// the rules of 2 players, rule 2 of the duel, section 3 of the deck, version 2.101
+// a sector 2.5 wide, 1.5 seconds per step, a paragraph of 2 lines, Pt 10, parsec 1.5, the 2.101 release
+constexpr double kRuleScale = 2.5$<SEMICOLON>  // rules: 2 or more")
 
 # Each way the planning documents can be named, in the kinds of file the
 # tree holds, each alone in its tree.
@@ -23,6 +26,19 @@ set(words
   "engine/a.cpp" "// PART 2.1: the flow"
   "engine/a.cpp" "// Parts 2.1 and 2.3 differ"
   "engine/a.cpp" "// as §3.2 says"
+  "engine/a.cpp" "// as rule 2.101 has it"
+  "engine/a.cpp" "// section 3.117: the CPU's picks"
+  "engine/a.cpp" "// Pt. 2.110 summons"
+  "engine/a.cpp" "// Part  2.101 (two spaces)"
+  "engine/a.cpp" "// Part\t2.101"
+  "engine/a.cpp" "// sect. 1.104 reads files"
+  "engine/a.cpp" "// Sec 2.5"
+  "engine/a.cpp" "// RULES 3.101-3.106"
+  "engine/a.cpp" "// chapter 4.1"
+  "engine/a.cpp" "// clause 1.2"
+  "engine/a.cpp" "// para (2.3)"
+  "engine/a.cpp" "// paragraph_2.3"
+  "engine/a.cpp" "// (see Part: 2.109)"
   "engine/a.cpp" "// what the Part asks"
   "engine/a.cpp" "// as in the Part"
   "engine/a.cpp" "// each Part numbers its steps"

@@ -20,6 +20,7 @@
 #include "engine/flow/player_requests.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/state/card_db_lookup.h"
+#include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
 #include "shell/save/collection.h"
 #include "sim/card_outcomes.h"
@@ -66,7 +67,7 @@ DeckSlot test_deck(const CardLookup& lookup) {
     const PrintedCard card = lookup.printed(index);
     const bool ruled = rules.find_number(number) >= 0;
     if (lookup.is_monster(index)) {
-      const bool piece = number >= 16 && number <= 20;
+      const bool piece = std::ranges::find(kPieceCards, number) != kPieceCards.end();
       if (card.kind != 0 || piece) continue;
       for (std::size_t b = 0; b < std::size(kBands); ++b)
         if (card.level >= kBands[b].lowest_level && card.level <= kBands[b].highest_level &&
@@ -91,11 +92,9 @@ DeckSlot test_deck(const CardLookup& lookup) {
 
 namespace {
 
-// The five pieces of the special win.
-constexpr std::array<u16, 5> kPieces = {16, 17, 18, 19, 20};
-
+// Whether the deck holds the five pieces of the special win.
 bool holds_the_pieces(const CardLookup& lookup, const DeckSlot& deck) {
-  return std::all_of(kPieces.begin(), kPieces.end(), [&](u16 number) {
+  return std::all_of(kPieceCards.begin(), kPieceCards.end(), [&](u16 number) {
     const u16 index = lookup.number_to_index(number);
     return std::find(deck.main.begin(), deck.main.begin() + deck.main_count, index) != deck.main.begin() + deck.main_count;
   });
@@ -145,7 +144,7 @@ DeckSlot random_deck(const CardLookup& lookup, const DeckPools& pools, std::uint
   };
   // One deck in eight builds on the five pieces of the special win.
   if (std::uniform_int_distribution<int>(0, 7)(random) == 0) {
-    for (u16 number : kPieces) {
+    for (u16 number : kPieceCards) {
       ++used_copies(limit_key(number));
       deck.main[deck.main_count++] = lookup.number_to_index(number);
     }
@@ -173,7 +172,7 @@ class SimRules final : private SimSources, public effects::SourcedRules {
         outcomes_(outcomes) {
     // A side whose deck builds on the five pieces holds them once drawn.
     for (int side = 0; side < 2; ++side)
-      if (holds_the_pieces(cards(), options.decks[side])) keep_in_hand(side, {kPieces.begin(), kPieces.end()});
+      if (holds_the_pieces(cards(), options.decks[side])) keep_in_hand(side, {kPieceCards.begin(), kPieceCards.end()});
   }
 
   int check_activation_condition(Duel& duel, ChainLink& link, ChainLink* below, int mode) override {

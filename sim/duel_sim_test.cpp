@@ -292,7 +292,7 @@ TEST_F(DuelSimTest, EachEndReasonIsHowTheDuelEnded) {
       {"life-points", {Side::Random, Side::Random}, 2000000},
       {"deck-out", {Side::Random, Side::Random}, 2000001},
       {"five-pieces", {Side::Random, Side::Random}, 2000003},
-      {"letters", {Side::Random, Side::Random}, 4, 1528},
+      {"letters", {Side::Random, Side::Random}, 4, card::kFourLettersWin},
       {"no-progress", {Side::Cpu, Side::Cpu}, 2015113},
       {"surrender", {Side::Pointer, Side::Random}, 11},
       {"surrender", {Side::Random, Side::Pointer}, 35},

@@ -30,16 +30,19 @@
 
 #include "card_view/card_pictures.h"
 #include "duel_screen/effects/effect_task.h"
+#include "engine/cards/card_names.h"
 #include "shell/core/task.h"
 
 namespace duel_screen {
 
-// "Ormath" names the special win of the five pieces (card numbers 16-20 in
+// "Ormath" names the special win of the five pieces (engine::kPieceCards in
 // one hand).
 class COrmathEffect : public CDuelEffectTask {
  public:
   // The card numbers of the five pieces in drawing order.
-  static constexpr std::array<int, 5> kPieceNumbers = {20, 18, 16, 17, 19};
+  static constexpr std::array<int, 5> kPieceNumbers = {engine::card::kNormalPsion300, engine::card::kNormalMachine300,
+                                                      engine::card::kNormalKnight800, engine::card::kNormalTidal300,
+                                                      engine::card::kNormalPsion1200};
   static constexpr std::int32_t kStart = -4;
   static constexpr std::int32_t kStep = 4;
   static constexpr std::int32_t kBusyEnd = 1060;

@@ -25,8 +25,8 @@ constexpr u16 kHand = CHOICE_PILE_HAND, kDeck = CHOICE_PILE_DECK, kGrave = CHOIC
 
 class Candidates : public BoardTest {
  protected:
-  std::vector<Entry> build(u16 asking, int kind = 0, int player = 0) {
-    const int count = eff_build_candidates(duel, player, asking, kind);
+  std::vector<Entry> build(u16 asking_card, int kind = 0, int player = 0) {
+    const int count = eff_build_candidates(duel, player, asking_card, kind);
     const ChoiceList& list = duel.rec.choice_list;
     EXPECT_EQ(static_cast<u32>(count), list.count);
     std::vector<Entry> entries;
@@ -48,30 +48,30 @@ TEST_F(Candidates, PilesInOrderWithTheirTags) {
       .deck(0, {card::kEffectOnlySummon, card::kNormalPyre1350, card::kEffectOnlySummon, card::kNormalSorcerer1550})
       .grave(0, {card::kFusionSummonSpell, card::kNormalPyre1350, card::kFusionSummonSpellAlt});
   board.hand(1, {card::kEffectOnlySummon}).grave(1, {card::kFusionSummonSpell});
-  EXPECT_EQ(build(15),
+  EXPECT_EQ(build(card::kCoinTossBoardWipe),
             (std::vector<Entry>{
                 {card::kEffectOnlySummon, kHand}, {card::kEffectOnlySummon, kDeck}, {card::kEffectOnlySummon, kDeck}}));
-  EXPECT_EQ(build(47), (std::vector<Entry>{{2, kDeck}}));          // ATK 1350; 1550 is too high
-  EXPECT_EQ(build(card::kBattleLossSearchDef1500), (std::vector<Entry>{{2, kDeck}, {4, kDeck}}));  // DEF 800 and 1350
+  EXPECT_EQ(build(card::kBattleLossSearchAtk1500), (std::vector<Entry>{{card::kNormalPyre1350, kDeck}}));          // ATK 1350; 1550 is too high
+  EXPECT_EQ(build(card::kBattleLossSearchDef1500), (std::vector<Entry>{{card::kNormalPyre1350, kDeck}, {card::kNormalSorcerer1550, kDeck}}));  // DEF 800 and 1350
   EXPECT_EQ(build(card::kPay1000RecoverFusionSpell),
             (std::vector<Entry>{{card::kFusionSummonSpell, kGrave}, {card::kFusionSummonSpellAlt, kGrave}}));
   EXPECT_EQ(build(card::kEffectOnlySummon), (std::vector<Entry>{}));  // no spell in the deck
-  EXPECT_EQ(build(1), (std::vector<Entry>{}));                     // a card without a rule
+  EXPECT_EQ(build(card::kNormalSorcerer650), (std::vector<Entry>{}));                     // a card without a rule
 }
 
 TEST_F(Candidates, GraveyardsOfBothPlayersInTheRulesOrder) {
   board.grave(0, {card::kNormalSorcerer650, card::kMilledReturnsToDeck, card::kDeckCalledPsion1650})
       .grave(1, {card::kNormalPyre1350, card::kTargetShackle});
   // 62 may only be special summoned and was not: it may not return.
-  EXPECT_EQ(build(card::kReviveFromEitherGrave), (std::vector<Entry>{{1, kGrave}, {2, kGrave}}));
+  EXPECT_EQ(build(card::kReviveFromEitherGrave), (std::vector<Entry>{{card::kNormalSorcerer650, kGrave}, {card::kNormalPyre1350, kGrave}}));
   EXPECT_EQ(
       build(card::kRemoveFiveGraveCards),
-      (std::vector<Entry>{{2, kGrave}, {card::kTargetShackle, kGrave}, {1, kGrave}, {198, kGrave}, {62, kGrave}}));
-  EXPECT_EQ(build(card::kRemoveTwoFoeGraveMonsters), (std::vector<Entry>{{2, kGrave}}));
-  EXPECT_EQ(build(101), (std::vector<Entry>{}));
-  EXPECT_EQ(build(101, 0, 1), (std::vector<Entry>{{card::kTargetShackle, kGrave}}));
+      (std::vector<Entry>{{card::kNormalPyre1350, kGrave}, {card::kTargetShackle, kGrave}, {card::kNormalSorcerer650, kGrave}, {card::kMilledReturnsToDeck, kGrave}, {card::kDeckCalledPsion1650, kGrave}}));
+  EXPECT_EQ(build(card::kRemoveTwoFoeGraveMonsters), (std::vector<Entry>{{card::kNormalPyre1350, kGrave}}));
+  EXPECT_EQ(build(card::kFlipTrapFromGrave), (std::vector<Entry>{}));
+  EXPECT_EQ(build(card::kFlipTrapFromGrave, 0, 1), (std::vector<Entry>{{card::kTargetShackle, kGrave}}));
   summon_mark(0, 2);
-  EXPECT_EQ(build(card::kBoundRevivalTrap), (std::vector<Entry>{{1, kGrave}, {62, kGrave}}));
+  EXPECT_EQ(build(card::kBoundRevivalTrap), (std::vector<Entry>{{card::kNormalSorcerer650, kGrave}, {card::kDeckCalledPsion1650, kGrave}}));
   EXPECT_EQ(eff_grave_revival_allowed(duel, 0, 2), 1);
   EXPECT_EQ(eff_grave_revival_allowed(duel, 0, 3), 0);  // past the graveyard
 }
@@ -79,11 +79,11 @@ TEST_F(Candidates, GraveyardsOfBothPlayersInTheRulesOrder) {
 TEST_F(Candidates, WorldBoundCardsNeedCard954UnlessTheRuleKeepsThem) {
   board.grave(0, {card::kWorldBound, card::kNormalSorcerer650});
   summon_mark(0, 0);
-  EXPECT_EQ(build(card::kBoundRevivalTrap), (std::vector<Entry>{{1, kGrave}}));
+  EXPECT_EQ(build(card::kBoundRevivalTrap), (std::vector<Entry>{{card::kNormalSorcerer650, kGrave}}));
   EXPECT_EQ(build(card::kRemoveFiveGraveCards),
-            (std::vector<Entry>{{card::kWorldBound, kGrave}, {1, kGrave}}));  // kept
+            (std::vector<Entry>{{card::kWorldBound, kGrave}, {card::kNormalSorcerer650, kGrave}}));  // kept
   board.spell(0, 5, card::kWorldPermit);
-  EXPECT_EQ(build(card::kBoundRevivalTrap), (std::vector<Entry>{{card::kWorldBound, kGrave}, {1, kGrave}}));
+  EXPECT_EQ(build(card::kBoundRevivalTrap), (std::vector<Entry>{{card::kWorldBound, kGrave}, {card::kNormalSorcerer650, kGrave}}));
 }
 
 TEST_F(Candidates, RevealedDeckCardsAreLeftOutUnlessShown) {
@@ -94,27 +94,27 @@ TEST_F(Candidates, RevealedDeckCardsAreLeftOutUnlessShown) {
   EXPECT_EQ(build(card::kDiscardFetchesCopies), (std::vector<Entry>{{card::kDiscardFetchesCopies, kDeck}}));
   EXPECT_EQ(duel.rec.choice_list.entries[0], duel.rec.player(0).deck[0]);
   // The top-five view shows every card, a deck of three too.
-  EXPECT_EQ(build(170).size(), 4u);
+  EXPECT_EQ(build(card::kFlipReorderTopFive).size(), 4u);
   board.deck(0, {card::kNormalWyrm300, card::kNormalSorcerer1550, card::kNormalWyrm1350});
-  EXPECT_EQ(build(170), (std::vector<Entry>{{card::kDiscardFetchesCopies, kDeck},
+  EXPECT_EQ(build(card::kFlipReorderTopFive), (std::vector<Entry>{{card::kDiscardFetchesCopies, kDeck},
                                             {card::kDiscardFetchesCopies, kDeck},
-                                            {1, kDeck},
-                                            {2, kDeck},
-                                            {3, kDeck}}));
+                                            {card::kNormalSorcerer650, kDeck},
+                                            {card::kNormalPyre1350, kDeck},
+                                            {card::kNormalWyrm300, kDeck}}));
   board.deck(1, {card::kNormalSorcerer650, card::kNormalPyre1350, card::kNormalWyrm300});
-  EXPECT_EQ(build(card::kLookFoeTopFive), (std::vector<Entry>{{1, kDeck}, {2, kDeck}, {3, kDeck}}));
+  EXPECT_EQ(build(card::kLookFoeTopFive), (std::vector<Entry>{{card::kNormalSorcerer650, kDeck}, {card::kNormalPyre1350, kDeck}, {card::kNormalWyrm300, kDeck}}));
 }
 
 TEST_F(Candidates, SummonableMonstersOfAnAttributeOrLevel) {
   // 1108 asks for blaze monsters of ATK 1500 or less.
   board.deck(
-      0, {card::kNormalPyre1350, card::kNormalSorcerer1550, card::kDeckCalledPsion1650, card::kNormalSorcerer650, 72});
-  EXPECT_EQ(build(card::kBattleDeathSummonsBlaze), (std::vector<Entry>{{2, kDeck}}));  // 4 is too strong
+      0, {card::kNormalPyre1350, card::kNormalSorcerer1550, card::kDeckCalledPsion1650, card::kNormalSorcerer650, card::kNormalPyre200});
+  EXPECT_EQ(build(card::kBattleDeathSummonsBlaze), (std::vector<Entry>{{card::kNormalPyre1350, kDeck}}));  // 4 is too strong
   EXPECT_EQ(build(card::kRecurringDeckSummon1500),
-            (std::vector<Entry>{{2, kDeck}, {1, kDeck}, {72, kDeck}}));  // 62: special summons only
+            (std::vector<Entry>{{card::kNormalPyre1350, kDeck}, {card::kNormalSorcerer650, kDeck}, {card::kNormalPyre200, kDeck}}));  // 62: special summons only
   // 1318: pyres of the level given by the kind.
-  EXPECT_EQ(build(card::kTributeLevelUpPyre, 3), (std::vector<Entry>{{2, kDeck}}));
-  EXPECT_EQ(build(card::kTributeLevelUpPyre, 1), (std::vector<Entry>{{72, kDeck}}));
+  EXPECT_EQ(build(card::kTributeLevelUpPyre, 3), (std::vector<Entry>{{card::kNormalPyre1350, kDeck}}));
+  EXPECT_EQ(build(card::kTributeLevelUpPyre, 1), (std::vector<Entry>{{card::kNormalPyre200, kDeck}}));
   EXPECT_EQ(build(card::kTributeLevelUpPyre, 2), (std::vector<Entry>{}));
 }
 
@@ -123,24 +123,24 @@ TEST_F(Candidates, MarksHandlesAndAttributes) {
                   card::kNormalWyrm300});  // radiant: 1515 and 3
   CardWord* grave = duel.rec.player(0).graveyard.data();
   grave[1] |= 1u << 21;
-  EXPECT_EQ(build(card::kDiscardReclaimsFallen), (std::vector<Entry>{{2, kGrave}}));
-  EXPECT_EQ(build(card::kBanishesRadiant), (std::vector<Entry>{{card::kBanishesRadiant, kGrave}, {3, kGrave}}));
+  EXPECT_EQ(build(card::kDiscardReclaimsFallen), (std::vector<Entry>{{card::kNormalPyre1350, kGrave}}));
+  EXPECT_EQ(build(card::kBanishesRadiant), (std::vector<Entry>{{card::kBanishesRadiant, kGrave}, {card::kNormalWyrm300, kGrave}}));
   // 1515 may only be special summoned and was not: it may not return.
-  EXPECT_EQ(build(card::kGraveSummonFlip, card_word_handle(grave[0])), (std::vector<Entry>{{2, kGrave}, {3, kGrave}}));
+  EXPECT_EQ(build(card::kGraveSummonFlip, card_word_handle(grave[0])), (std::vector<Entry>{{card::kNormalPyre1350, kGrave}, {card::kNormalWyrm300, kGrave}}));
   grave[3] |= card_word_bits::kLeftToGrave;
-  EXPECT_EQ(build(card::kFlipReclaimsTwo), (std::vector<Entry>{{3, kGrave}}));
+  EXPECT_EQ(build(card::kFlipReclaimsTwo), (std::vector<Entry>{{card::kNormalWyrm300, kGrave}}));
   board.removed(0, card::kNormalSorcerer650)
       .removed(0, card::kNormalPyre1350, removed_mark::kFaceDown)
       .removed(0, card::kMilledReturnsToDeck);
-  EXPECT_EQ(build(card::kBanishedToGrave), (std::vector<Entry>{{1, kRemoved}}));
+  EXPECT_EQ(build(card::kBanishedToGrave), (std::vector<Entry>{{card::kNormalSorcerer650, kRemoved}}));
 }
 
 TEST_F(Candidates, FusionMonstersThePlayerCanSummon) {
   board.extra(0, {card::kFusionSylvan2950, card::kFusionWyrm2900, card::kFusionTerraPyre1800})
       .hand(0, {card::kNormalReptile2350, card::kNormalBeast1200, card::kDiscardFetchesCopies});
-  EXPECT_EQ(build(card::kFusionSummonSpell), (std::vector<Entry>{{14, kExtra}}));
+  EXPECT_EQ(build(card::kFusionSummonSpell), (std::vector<Entry>{{card::kFusionSylvan2950, kExtra}}));
   EXPECT_EQ(build(card::kPay5000ExtraSummon),
-            (std::vector<Entry>{{14, kExtra}, {36, kExtra}, {card::kFusionTerraPyre1800, kExtra}}));
+            (std::vector<Entry>{{card::kFusionSylvan2950, kExtra}, {card::kFusionWyrm2900, kExtra}, {card::kFusionTerraPyre1800, kExtra}}));
 }
 
 TEST_F(Candidates, FusionMaterialsInTheGraveyard) {
@@ -150,15 +150,15 @@ TEST_F(Candidates, FusionMaterialsInTheGraveyard) {
                   card::kSubstituteSerpent, card::kNormalBrute1100});
   for (int i = 1; i < 4; ++i) from_field(0, i);
   EXPECT_EQ(build(card::kDefuseMonster, index_of(card::kFusionFiend1850)),
-            (std::vector<Entry>{{card::kNormalMachine2000, kGrave}, {257, kGrave}}));
+            (std::vector<Entry>{{card::kNormalMachine2000, kGrave}, {card::kSubstituteSeraphTerra, kGrave}}));
   from_field(0, 4);
   EXPECT_EQ(build(card::kDefuseMonster, index_of(card::kFusionFiend1850)),
-            (std::vector<Entry>{{card::kNormalMachine2000, kGrave}, {257, kGrave}, {card::kNormalBrute1100, kGrave}}));
+            (std::vector<Entry>{{card::kNormalMachine2000, kGrave}, {card::kSubstituteSeraphTerra, kGrave}, {card::kNormalBrute1100, kGrave}}));
   // Two copies of one material are two entries, never one card twice.
   board.grave(0, {card::kDiscardFetchesCopies, card::kDiscardFetchesCopies});
   from_field(0, 5);
   EXPECT_EQ(build(card::kDefuseMonster, index_of(card::kFusionTerraPyre1800)),
-            (std::vector<Entry>{{card::kDiscardFetchesCopies, kGrave}, {257, kGrave}}));
+            (std::vector<Entry>{{card::kDiscardFetchesCopies, kGrave}, {card::kSubstituteSeraphTerra, kGrave}}));
   EXPECT_EQ(build(card::kDefuseMonster, index_of(card::kFusionBeast3650)), (std::vector<Entry>{}));
 }
 
@@ -175,12 +175,12 @@ TEST_F(Candidates, CardsNamedByTheRequest) {
                   index_of(card::kNormalPyre1350),
                   0,
                   0};
-  EXPECT_EQ(build(card::kOneOfFiveFromDeck, 1, 1), (std::vector<Entry>{{1, kDeck}, {1, kDeck}, {2, kDeck}}));
+  EXPECT_EQ(build(card::kOneOfFiveFromDeck, 1, 1), (std::vector<Entry>{{card::kNormalSorcerer650, kDeck}, {card::kNormalSorcerer650, kDeck}, {card::kNormalPyre1350, kDeck}}));
   EXPECT_EQ(duel.rec.choice_list.entries[0], duel.rec.choice_list.entries[1]);  // the first copy each time
   EXPECT_EQ(build(card::kOneOfFiveFromDeck, 0, 0).size(), 4u);
   request.args = {index_of(card::kOneOfThreeFromHand), 2, 0, 9, 0, 0, 0, 0};
   EXPECT_EQ(build(card::kOneOfThreeFromHand),
-            (std::vector<Entry>{{3, kHand}, {1, kHand}}));  // index 9 is past the hand
+            (std::vector<Entry>{{card::kNormalWyrm300, kHand}, {card::kNormalSorcerer650, kHand}}));  // index 9 is past the hand
 }
 
 TEST_F(Candidates, WholePiles) {
@@ -190,11 +190,11 @@ TEST_F(Candidates, WholePiles) {
       .removed(0, card::kNormalWyrm300, removed_mark::kFaceDown);
   const CardWord* deck = duel.rec.player(0).deck.data();
   board.card_link(0, kPlayerRecordZone, card::kFlipShuffleIntoFoeDeck, 13, card_word_handle(deck[1]));
-  EXPECT_EQ(build(kWholePile, LOC_EXTRA_DECK), (std::vector<Entry>{{14, kExtra}}));
+  EXPECT_EQ(build(kWholePile, LOC_EXTRA_DECK), (std::vector<Entry>{{card::kFusionSylvan2950, kExtra}}));
   EXPECT_EQ(build(kWholePile, LOC_DECK),
-            (std::vector<Entry>{{card::kWorldBound, kDeck}, {1, kDeck}}));  // no removal pass
-  EXPECT_EQ(build(kWholePile, LOC_GRAVEYARD), (std::vector<Entry>{{2, kGrave}}));
-  EXPECT_EQ(build(kWholePile, LOC_REMOVED), (std::vector<Entry>{{3, kRemoved}}));
+            (std::vector<Entry>{{card::kWorldBound, kDeck}, {card::kNormalSorcerer650, kDeck}}));  // no removal pass
+  EXPECT_EQ(build(kWholePile, LOC_GRAVEYARD), (std::vector<Entry>{{card::kNormalPyre1350, kGrave}}));
+  EXPECT_EQ(build(kWholePile, LOC_REMOVED), (std::vector<Entry>{{card::kNormalWyrm300, kRemoved}}));
   EXPECT_EQ(build(kWholePile, LOC_HAND), (std::vector<Entry>{}));
 }
 
@@ -211,11 +211,11 @@ TEST_F(Candidates, TheListCountsAtMost127) {
 
 TEST_F(Candidates, CountingLeavesTheChoiceListAlone) {
   board.deck(0, {card::kEffectOnlySummon, card::kEffectOnlySummon});
-  eff_build_candidates(duel, 0, 15, 0);
+  eff_build_candidates(duel, 0, card::kCoinTossBoardWipe, 0);
   duel.rec.choice_list.entry_tags[0] |= 1 << 8;  // a pick in progress
   const ChoiceList before = duel.rec.choice_list;
   EXPECT_EQ(eff_count_candidates(duel, 0, card::kDiscardFetchesCopies, 0), 0);
-  EXPECT_EQ(eff_count_candidates(duel, 0, 15, 0), 2);
+  EXPECT_EQ(eff_count_candidates(duel, 0, card::kCoinTossBoardWipe, 0), 2);
   EXPECT_EQ(duel.rec.choice_list.entry_tags, before.entry_tags);
   EXPECT_EQ(duel.rec.choice_list.entries, before.entries);
   EXPECT_EQ(eff_build_candidates(duel, 0, card::kDiscardFetchesCopies, 0), 0);

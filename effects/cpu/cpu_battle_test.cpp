@@ -26,16 +26,16 @@ struct AttackCase {
 
 TEST_F(Battle, EvaluateAttack) {
   const AttackCase cases[] = {
-      {"stronger attacker", 23, 12, Pos::Attack, Face::Up, false, true, true, 150},
-      {"weaker attacker", 12, 23, Pos::Attack, Face::Up, true, false, false, -150},
-      {"equal: both go", 12, 12, Pos::Attack, Face::Up, true, true, false, 0},
-      {"defence beaten: no damage, worth it", 23, 40, Pos::Defence, Face::Up, false, true, true, 0},
-      {"defence holds: neither goes, not worth it", 12, 40, Pos::Defence, Face::Up, false, false, false, -50},
-      {"a set level-4 monster is taken as 1000", 23, 5, Pos::Defence, Face::Down, false, true, true, 0},
-      {"a set level-7 monster is taken as 1900", 23, 9, Pos::Defence, Face::Down, false, false, false, -200},
-      {"card 1231 never falls and deals 500", card::kOwnPhaseSurvivor, 143, Pos::Attack, Face::Up, false, false, true,
+      {"stronger attacker", card::kNormalSeraph1700, card::kNormalPsion1550, Pos::Attack, Face::Up, false, true, true, 150},
+      {"weaker attacker", card::kNormalPsion1550, card::kNormalSeraph1700, Pos::Attack, Face::Up, true, false, false, -150},
+      {"equal: both go", card::kNormalPsion1550, card::kNormalPsion1550, Pos::Attack, Face::Up, true, true, false, 0},
+      {"defence beaten: no damage, worth it", card::kNormalSeraph1700, card::kNormalAvian1200, Pos::Defence, Face::Up, false, true, true, 0},
+      {"defence holds: neither goes, not worth it", card::kNormalPsion1550, card::kNormalAvian1200, Pos::Defence, Face::Up, false, false, false, -50},
+      {"a set level-4 monster is taken as 1000", card::kNormalSeraph1700, card::kNormalWyrm1350, Pos::Defence, Face::Down, false, true, true, 0},
+      {"a set level-7 monster is taken as 1900", card::kNormalSeraph1700, card::kNormalPsion2500, Pos::Defence, Face::Down, false, false, false, -200},
+      {"card 1231 never falls and deals 500", card::kOwnPhaseSurvivor, card::kNormalBeast2800, Pos::Attack, Face::Up, false, false, true,
        500},
-      {"card 1231 against defence deals nothing", card::kOwnPhaseSurvivor, 40, Pos::Defence, Face::Up, false, false,
+      {"card 1231 against defence deals nothing", card::kOwnPhaseSurvivor, card::kNormalAvian1200, Pos::Defence, Face::Up, false, false,
        false, 0},
   };
   for (const AttackCase& c : cases) {

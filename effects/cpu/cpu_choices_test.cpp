@@ -92,11 +92,11 @@ struct EvaluateCase {
 TEST_F(Choices, EvaluateCandidates) {
   board.monster(kHuman, 0, card::kNormalSeraph1700);  // 1700/950
   const EvaluateCase cases[] = {
-      {"all taken", 5, {143, 9}, {0, 1}, -1},
-      {"the strongest that beats the opponent", 5, {27, 9, 143}, {}, 2},
-      {"taken entries are skipped", 5, {27, 9, 143}, {2}, 1},
-      {"none beats: the highest ATK", 5, {card::kBanishesBeasts, 37, 65}, {}, 1},
-      {"recovery list order", 101, {5, card::kDestroyAllMonsters, card::kDestroyAllFoeMonsters}, {}, 2},
+      {"all taken", card::kNormalWyrm1350, {143, 9}, {0, 1}, -1},
+      {"the strongest that beats the opponent", card::kNormalWyrm1350, {27, 9, 143}, {}, 2},
+      {"taken entries are skipped", card::kNormalWyrm1350, {27, 9, 143}, {2}, 1},
+      {"none beats: the highest ATK", card::kNormalWyrm1350, {card::kBanishesBeasts, 37, 65}, {}, 1},
+      {"recovery list order", card::kFlipTrapFromGrave, {5, card::kDestroyAllMonsters, card::kDestroyAllFoeMonsters}, {}, 2},
       {"lowest of max(ATK, DEF)", card::kBanishesBeasts, {143, 37, 27, card::kBanishesBeasts}, {}, 3},
       {"same card as the asking one",
        card::kGraveSummonFlip,

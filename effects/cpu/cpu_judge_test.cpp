@@ -128,11 +128,11 @@ TEST_F(Judge, SummonPosition) {
     u16 card;
     int expected;
   } cases[] = {
-      {15, 0},                          // always attacks (400 ATK)
-      {39, 1},                          // a flip effect: set
+      {card::kCoinTossBoardWipe, 0},                          // always attacks (400 ATK)
+      {card::kFlipBreaksKnightOath, 1},                          // a flip effect: set
       {card::kSanctumUnattackable, 1},  // judged while field 333 is not active: too weak
-      {143, 0},                         // judged: stronger
-      {27, 1},                          // judged: too weak
+      {card::kNormalBeast2800, 0},                         // judged: stronger
+      {card::kNormalWyrm1100, 1},                          // judged: too weak
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.card);
@@ -218,24 +218,24 @@ struct HoldCase {
 TEST_F(Judge, HoldBack) {
   const auto nothing = [](BoardBuilder&) {};
   const HoldCase cases[] = {
-      {16, 0, nothing, true},
-      {20, 2, nothing, true},
-      {47, 1, nothing, true},
-      {47, 2, nothing, false},
+      {card::kNormalKnight800, 0, nothing, true},
+      {card::kNormalPsion300, 2, nothing, true},
+      {card::kBattleLossSearchAtk1500, 1, nothing, true},
+      {card::kBattleLossSearchAtk1500, 2, nothing, false},
       {card::kDestroyAllMonsters, 1, nothing, true},
       {card::kDestroyAllMonsters, 0, nothing, false},
-      {5, 2, nothing, false},
-      {101, 2, nothing, true},
-      {101, 2, [](BoardBuilder& b) { b.grave(kCpu, {card::kSpellFromFoeGrave}); }, false},
+      {card::kNormalWyrm1350, 2, nothing, false},
+      {card::kFlipTrapFromGrave, 2, nothing, true},
+      {card::kFlipTrapFromGrave, 2, [](BoardBuilder& b) { b.grave(kCpu, {card::kSpellFromFoeGrave}); }, false},
       {card::kFlipSpellFromGrave, 2, [](BoardBuilder& b) { b.grave(kCpu, {card::kRemoveFiveGraveCards}); }, false},
       {card::kCopiesFoePrintedStats, 2, nothing, true},
       {card::kCopiesFoePrintedStats, 2, [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalWyrm1350); }, false},
       {card::kCopiesFoePrintedStats, 2,
        [](BoardBuilder& b) { b.monster(kHuman, 0, card::kNormalWyrm1350, Pos::Defence, Face::Down); }, true},
-      {39, 2, nothing, false},
-      {39, 2, [](BoardBuilder& b) { b.hand(kHuman, {card::kKnightsToDefence}); }, true},
-      {15, 2, [](BoardBuilder& b) { b.monster(kCpu, 0, card::kNormalBeast2800); }, true},
-      {15, 2, nothing, false},
+      {card::kFlipBreaksKnightOath, 2, nothing, false},
+      {card::kFlipBreaksKnightOath, 2, [](BoardBuilder& b) { b.hand(kHuman, {card::kKnightsToDefence}); }, true},
+      {card::kCoinTossBoardWipe, 2, [](BoardBuilder& b) { b.monster(kCpu, 0, card::kNormalBeast2800); }, true},
+      {card::kCoinTossBoardWipe, 2, nothing, false},
   };
   for (const HoldCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "card " << c.card << " mode " << c.mode);

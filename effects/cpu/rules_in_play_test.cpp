@@ -63,7 +63,7 @@ class RulesInPlay : public CpuTest {
 // The defender discards the card from his hand during the damage
 // calculation of the opponent's attack and takes no battle damage.
 TEST_F(RulesInPlay, ACardDiscardedFromTheHandStopsTheBattleDamage) {
-  for (const u16 stopper : {u16{57}, u16{card::kHandDamageStopperReprint}}) {
+  for (const u16 stopper : {u16{card::kHandDamageStopper}, u16{card::kHandDamageStopperReprint}}) {
     SCOPED_TRACE(stopper);
     fresh_duel();
     board.monster(1, 0, kLevel7);

@@ -34,8 +34,8 @@ TEST_F(EquipRule, EachEquipCardHasItsNeed) {
     int ok;
   };
   for (const Case& c : {
-           Case{300, 0, 0, 1},
-           Case{300, 0, 1, 0},  // serpents
+           Case{card::kEquipSerpent300, 0, 0, 1},
+           Case{card::kEquipSerpent300, 0, 1, 0},  // serpents
            Case{card::kEquipUmbral400, 0, 0, 1},
            Case{card::kEquipUmbral400, 0, 1, 0},  // umbral
            Case{card::kEquipRadiant400, 0, 1, 1},
@@ -44,8 +44,8 @@ TEST_F(EquipRule, EachEquipCardHasItsNeed) {
            Case{card::kEquipNamedPairAtk500, 0, 0, 0},  // cards 61, 62, 1249
            Case{card::kNonUndeadLoses300PerTurn, 0, 0, 1},
            Case{card::kNonUndeadLoses300PerTurn, 0, 3, 0},  // anything but undead
-           Case{650, 0, 0, 1},
-           Case{650, 1, 0, 0},  // the equip card's own side
+           Case{card::kAttachTrapStopOrBoost, 0, 0, 1},
+           Case{card::kAttachTrapStopOrBoost, 1, 0, 0},  // the equip card's own side
            Case{card::kEquipTakesFoeControl, 1, 0, 1},
            Case{card::kEquipTakesFoeControl, 0, 0, 0},  // the other side
            Case{card::kEquipAtk1000Recurs, 0, 0, 1},
@@ -54,7 +54,7 @@ TEST_F(EquipRule, EachEquipCardHasItsNeed) {
            Case{card::kEquipAtk1000Recurs, 1, 1, 0},
            Case{card::kEquipAtk1000Recurs, 0, 5, 0},
            Case{card::kEquipAtk1000Recurs, 1, 11, 0},
-           Case{198, 0, 0, 0},  // a card with no equip rule
+           Case{card::kMilledReturnsToDeck, 0, 0, 0},  // a card with no equip rule
        }) {
     SCOPED_TRACE(::testing::Message() << c.equip << " on " << c.player << "/" << c.zone);
     const ChainLink equip = place_equip(c.equip);
@@ -68,10 +68,10 @@ TEST_F(EquipRule, EachEquipCardHasItsNeed) {
 
 TEST_F(EquipRule, OwnTypeChangeLeftOut) {
   // Card 1550 needs a serpent and turns its monster into a knight (type 1).
-  const ChainLink changer = place_equip(1550);
+  const ChainLink changer = place_equip(card::kMakesSerpentKnight);
   board.equip(0, 0, 0, 5);
   EXPECT_EQ(ok(changer, 0, 0), 1);
-  const ChainLink other = place_equip(300, 6);  // needs a serpent too
+  const ChainLink other = place_equip(card::kEquipSerpent300, 6);  // needs a serpent too
   EXPECT_EQ(ok(other, 0, 0), 0);
   EXPECT_EQ(ok(place_equip(card::kEquipKnight300, 7), 0, 0), 1);  // needs a knight
 }
@@ -107,7 +107,7 @@ TEST_F(EquipRule, PartnerHeldCardsTakeAnotherFreePartner) {
 }
 
 TEST_F(EquipRule, Card1074MovesAnEquipToAnotherMonster) {
-  place_equip(300);  // serpents only
+  place_equip(card::kEquipSerpent300);  // serpents only
   board.equip(0, 0, 0, 5);
   const ChainLink mover = link_of(card::kMoveEquipCard);
   EXPECT_EQ(ask(mover, make_zone_ref(0, 5)), 0);  // its holder is the only serpent

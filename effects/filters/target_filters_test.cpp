@@ -80,7 +80,7 @@ TEST_F(TargetFilters, OpponentsMonsters) {
       {card::kForceFoeToAttackPos, 1, 5, 0},  // defence only
       {card::kControlFoeUntilTurnEnd, 1, 2, 0},
       {card::kControlFoeUntilTurnEnd, 1, 0, 1},
-      {94, 1, 2, 1},
+      {card::kRiseBouncesFoeMonster, 1, 2, 1},
       {card::kTargetShackle, 1, 2, 1},  // the spell shield
       {card::kDestroyAllFoeMonsters, 1, 2, 0},
       {card::kDestroyAllFoeMonsters, 1, 1, 1},
@@ -211,11 +211,11 @@ TEST_F(TargetFilters, SpellAndTrapZones) {
   board.spell(0, 5, card::kDestroySpellZoneNonTrap);
   board.spell(1, 8, card::kCountingEquipMonster);  // a monster played as an equip card
   expect_cases({
-      {83, 1, 5, 1},
-      {83, 1, 6, 1},
-      {83, 1, 7, 0},
-      {83, 1, 10, 0},
-      {83, 1, 1, 0},  // face-up trap or set card
+      {card::kFlipTrapHunterReptile, 1, 5, 1},
+      {card::kFlipTrapHunterReptile, 1, 6, 1},
+      {card::kFlipTrapHunterReptile, 1, 7, 0},
+      {card::kFlipTrapHunterReptile, 1, 10, 0},
+      {card::kFlipTrapHunterReptile, 1, 1, 0},  // face-up trap or set card
       {card::kFlipDestroysNonTrap, 1, 5, 0},
       {card::kFlipDestroysNonTrap, 1, 7, 1},
       {card::kFlipDestroysNonTrap, 1, 10, 1},

@@ -82,7 +82,7 @@ TEST_F(Lasting, Card1257WithoutItsEquipInTheDeckSendsNothingAndStillShuffles) {
   board.monster(kHuman, 1, kSentinel);
   link = targeting(card::kDeathStealsViaTether, kHuman, 0, {{kHuman, 1}}, SOURCE_ON_FIELD);
   EXPECT_GT(resolve(card::kDeathStealsViaTether, link), 0);
-  EXPECT_EQ(zone_number(kHuman, 5), 1258u);
+  EXPECT_EQ(zone_number(kHuman, 5), card::kControlTether);
   EXPECT_EQ(zone_find_link_holder(duel, kHuman, 5), make_zone_ref(kHuman, 1));
   EXPECT_EQ(pile(kHuman, LOC_DECK), std::vector<u16>{kRam});
 }
@@ -137,7 +137,7 @@ TEST_F(Lasting, Card1528BringsOutTheNextLetterAndStopsAfterTheFourth) {
     ChainLink link = link_of(card::kFourLettersWin, kHuman, 5, SOURCE_ON_FIELD);
     resolve(card::kFourLettersWin, link);
     if (counter == 0) {
-      EXPECT_EQ(zone_number(kHuman, 6), 1541u);
+      EXPECT_EQ(zone_number(kHuman, 6), card::kFirstLetter);
       EXPECT_EQ((zone_record(duel, kHuman, 5).state & zone_state::kCounterMask) >> zone_state::kCounterShift, 1);
     } else {
       EXPECT_TRUE(zone_is_empty(duel, kHuman, 6)) << "nothing after the fourth letter";
@@ -172,7 +172,7 @@ TEST_F(Lasting, Card640ExchangesItselfWithTheTarget) {
   ChainLink link = targeting(card::kFlipSwapsControl, kHuman, 0, {{kCpu, 3}}, SOURCE_ON_FIELD);
   resolve(card::kFlipSwapsControl, link);
   EXPECT_EQ(zone_number(kHuman, 0), kCrusher);
-  EXPECT_EQ(zone_number(kCpu, 3), 640u);
+  EXPECT_EQ(zone_number(kCpu, 3), card::kFlipSwapsControl);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(Piles, DrawsGoToTheirRowsPlayerAndAShortDeckLeavesTheLossToTheWinCheck) {
     int drawer;  // -1: nobody draws
     int count;
   };
-  for (const Case c : {Case{219, true, kHuman, 1}, Case{card::kOwnDiscardDraws2, false, kHuman, 2},
+  for (const Case c : {Case{card::kHitDrawsCard, true, kHuman, 1}, Case{card::kOwnDiscardDraws2, false, kHuman, 2},
                        Case{card::kHitMakesFoeDraw2, false, kCpu, 2}, Case{card::kFlipDrawOne, true, -1, 0},
                        Case{card::kDrawTwoOnFoeExtraDraw, false, -1, 0}}) {
     fresh_board().deck(kHuman, {kGolem, kRam, kSpell}).deck(kCpu, {kGolem, kRam, kSpell});
@@ -399,7 +399,7 @@ TEST_F(Summons, Card966SummonsUpToTwoKnightsTheSecondAfterAYes) {
     EXPECT_GT(resolve(card::kSummonTwoKnightsFromHand, link,
                       {wait(), pick_hand(kHuman, 1), pick_hand(kHuman, 0), wait(), wait(), yes_and_pick}),
               0);
-    EXPECT_EQ(zone_number(kHuman, 1), 69);
+    EXPECT_EQ(zone_number(kHuman, 1), card::kNormalKnight1450);
     EXPECT_EQ(zone_number(kHuman, 2), second ? 73 : 0);
     EXPECT_EQ(pile(kHuman, LOC_HAND), second ? std::vector<u16>{kSpell} : (std::vector<u16>{kSpell, 73}));
   }
@@ -549,7 +549,7 @@ TEST_F(Summons, Card1547RemovesItsMaterialsFromPlay) {
   board.spell(kCpu, 10, card::kBanishingFusion);
   ChainLink link = link_of(card::kBanishingFusion, kCpu, 10, SOURCE_ON_FIELD);
   EXPECT_GT(resolve(card::kBanishingFusion, link), 0);
-  EXPECT_EQ(zone_number(kCpu, 0), 68);
+  EXPECT_EQ(zone_number(kCpu, 0), card::kFusionPsion2650);
   EXPECT_EQ(zone_number(kCpu, 1), 0);
   EXPECT_TRUE(pile(kCpu, LOC_GRAVEYARD).empty());
   EXPECT_EQ(duel.rec.player(kCpu).removed_count, 2);
@@ -585,10 +585,10 @@ TEST_F(Summons, AHumansFusionPicksRefuseWhatTheRecipeDoesNotNeed) {
   ChainLink link = link_of(card::kFusionSummonSpell, kHuman, LOC_HAND);
   const std::vector<Input> refused{wait(), wait(), wait(), pick_hand(kHuman, 0), pick(kHuman, 1), wait()};
   EXPECT_EQ(resolve(card::kFusionSummonSpell, link, refused, 6), 0) << "still picking";
-  EXPECT_EQ(zone_number(kHuman, 0), 3);
+  EXPECT_EQ(zone_number(kHuman, 0), card::kNormalWyrm300);
   EXPECT_GT(resolve(card::kFusionSummonSpell, link, {wait(), wait(), wait(), pick(kHuman, 0), pick_hand(kHuman, 0)}),
             0);
-  EXPECT_EQ(zone_number(kHuman, 0), 68);
+  EXPECT_EQ(zone_number(kHuman, 0), card::kFusionPsion2650);
   EXPECT_EQ(pile(kHuman, LOC_GRAVEYARD), (std::vector<u16>{3, 15}));
 
   // With a free zone: one substitute stands in, a second is refused.
@@ -600,7 +600,7 @@ TEST_F(Summons, AHumansFusionPicksRefuseWhatTheRecipeDoesNotNeed) {
   EXPECT_GT(resolve(card::kFusionSummonSpell, link,
                     {wait(), wait(), wait(), pick_hand(kHuman, 0), pick_hand(kHuman, 1), pick(kHuman, 0)}),
             0);
-  EXPECT_EQ(zone_number(kHuman, 0), 68);
+  EXPECT_EQ(zone_number(kHuman, 0), card::kFusionPsion2650);
   EXPECT_EQ(pile(kHuman, LOC_GRAVEYARD), (std::vector<u16>{108, 3}));
   EXPECT_EQ(pile(kHuman, LOC_HAND), (std::vector<u16>{257, 15}));
 }

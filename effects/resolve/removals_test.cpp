@@ -441,8 +441,8 @@ TEST_F(Removals, Card15LetsAHumanTributeCard34ToSummonCard1202AndTakeASpell) {
   // The call; yes to the tribute; the prompt's OK; the pointer on card 34.
   EXPECT_GT(resolve(card::kCoinTossBoardWipe, link, {wait(), answer(call), wait(), answer(1), pick(kHuman, 1)}), 0);
   EXPECT_TRUE(zone_is_empty(duel, kCpu, 0));
-  EXPECT_EQ(count_of(pile(kHuman, LOC_GRAVEYARD), 34), 1);
-  EXPECT_EQ(count_of(pile(kHuman, LOC_GRAVEYARD), 15), 0);
+  EXPECT_EQ(count_of(pile(kHuman, LOC_GRAVEYARD), card::kEffectlessComboBrute), 1);
+  EXPECT_EQ(count_of(pile(kHuman, LOC_GRAVEYARD), card::kCoinTossBoardWipe), 0);
   EXPECT_EQ(zone_number(kHuman, 1), card::kEffectOnlySummon) << "summoned into the freed zone";
   EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<u16>{kSpell});
   EXPECT_EQ(pile(kHuman, LOC_DECK), std::vector<u16>{kRam});

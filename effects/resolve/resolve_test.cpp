@@ -35,7 +35,7 @@ TEST_F(Steps, NegatedLinksEndWithoutEffectExceptTheMachinesThatRunWhenNegated) {
     u16 card;
     bool acts;
   };
-  for (const Case c : {Case{119, false}, Case{94, false}, Case{card::kUnstoppableBounce, true},
+  for (const Case c : {Case{card::kLoweredDestroysFoe, false}, Case{card::kRiseBouncesFoeMonster, false}, Case{card::kUnstoppableBounce, true},
                        Case{card::kFlipChangesPosition, true}}) {
     fresh_board();
     board.monster(kCpu, 2, kSentinel);
@@ -111,8 +111,8 @@ TEST_F(Steps, OneTargetRowsTestTheirCardBeforeActing) {
     int destination;
   };
   const Case cases[] = {
-      {94, kSentinel, Face::Up, 1, true, LOC_HAND},
-      {119, kSentinel, Face::Up, 1, true, LOC_GRAVEYARD},
+      {card::kRiseBouncesFoeMonster, kSentinel, Face::Up, 1, true, LOC_HAND},
+      {card::kLoweredDestroysFoe, kSentinel, Face::Up, 1, true, LOC_GRAVEYARD},
       {card::kSummonDestroysKnight, kKnight, Face::Up, 1, true, LOC_GRAVEYARD},
       {card::kSummonDestroysKnight, kSentinel, Face::Up, 1, false, 0},  // not type 1
       {card::kSummonDestroysKnight, kKnight, Face::Down, 1, false, 0},  // face-down
@@ -215,12 +215,12 @@ TEST_F(Steps, PeeksDestroyOnlyWhatTheirRuleNames) {
     bool destroyed;
   };
   const Case cases[] = {
-      {83, kTrap, Face::Down, false, true},
-      {83, kSpell, Face::Down, false, false},
-      {83, kTrap, Face::Up, false, true},
-      {83, kSpell, Face::Up, false, false},
-      {83, kTrap, Face::Down, true, false},  // marked by card 689: turned back, nothing destroyed
-      {223, kTrap, Face::Down, true, false},
+      {card::kFlipTrapHunterReptile, kTrap, Face::Down, false, true},
+      {card::kFlipTrapHunterReptile, kSpell, Face::Down, false, false},
+      {card::kFlipTrapHunterReptile, kTrap, Face::Up, false, true},
+      {card::kFlipTrapHunterReptile, kSpell, Face::Up, false, false},
+      {card::kFlipTrapHunterReptile, kTrap, Face::Down, true, false},  // marked by card 689: turned back, nothing destroyed
+      {card::kFlipTrapHunterBrute, kTrap, Face::Down, true, false},
       {card::kFlipDestroysNonTrap, kTrap, Face::Down, false, false},
       {card::kFlipDestroysNonTrap, kSpell, Face::Down, false, true},
       {card::kDestroySpellZoneNonTrap, kTrap, Face::Up, false, false},
@@ -342,7 +342,7 @@ TEST_F(Steps, AmountsGoToThePlayerTheRowNames) {
       {card::kGiveLife200, kHuman, 8200, 8000},
       {card::kGainLife1000, kCpu, 8000, 9000},
       {card::kBurn300, kCpu, 8000, 7700},
-      {88, 1234, 8000, 6766},
+      {card::kTributeBurnHalfAtk, 1234, 8000, 6766},
       {card::kFlipPay2000Burn1000, 0, 8000, 7000},
       {card::kTwoTributeBurn1200, 0, 8000, 6800},
       {card::kBurn200PerFoeHandCard, kCpu, 8000, 7400},  // 200 per card in the chosen player's hand

@@ -15,7 +15,7 @@ TEST_F(RulesTest, SpellSpeedByKindAndCard) {
   // 1028 a trap of subtype 1, 1902 another trap, 1015 a quick-play spell,
   // 198 a normal spell, 300 an equip spell, 57 a fast monster, 1 a monster.
   for (const Case& c : {Case{card::kHalfLifeNegateAny, 3}, Case{card::kFourTokenWallReprint, 2},
-                        Case{card::kQuickAtk500, 2}, Case{198, 1}, Case{300, 1}, Case{57, 2}, Case{1, 1}}) {
+                        Case{card::kQuickAtk500, 2}, Case{card::kMilledReturnsToDeck, 1}, Case{card::kEquipSerpent300, 1}, Case{card::kHandDamageStopper, 2}, Case{card::kNormalSorcerer650, 1}}) {
     SCOPED_TRACE(c.number);
     EXPECT_EQ(eff_spell_speed(duel, index_of(c.number)), c.speed);
   }
@@ -31,7 +31,7 @@ TEST_F(RulesTest, LifePointCostByCard) {
        {Case{card::kPay1000RecoverFusionSpell, 8000, 1000}, Case{card::kPay1000LookFoeSetCards, 8000, 1000},
         Case{card::kPay5000ExtraSummon, 8000, 5000}, Case{card::kPay3000MillExtraDeck, 8000, 3000},
         Case{card::kPaidExtraNormalSummon, 8000, 500}, Case{card::kHalfLifeNegateAny, 3001, duel_half_down(3001)},
-        Case{card::kHalfLifeForViper, 1, 0}, Case{card::kBoundRevivalSpell, 8000, 800}, Case{1, 8000, 0}}) {
+        Case{card::kHalfLifeForViper, 1, 0}, Case{card::kBoundRevivalSpell, 8000, 800}, Case{card::kNormalSorcerer650, 8000, 0}}) {
     SCOPED_TRACE(c.number);
     board.life(0, c.life_points);
     EXPECT_EQ(eff_life_point_cost(duel, 0, index_of(c.number)), c.cost);
@@ -80,13 +80,13 @@ TEST_F(RulesTest, WhereACardMayBeActivatedFrom) {
     bool ready;  // a set card's state bit 10
     int expected;
   };
-  set_rules({{198, kResolve}, {card::kFourTokenWallReprint, kResolve}, {57, kResolve}, {1, kResolve}});
+  set_rules({{card::kMilledReturnsToDeck, kResolve}, {card::kFourTokenWallReprint, kResolve}, {card::kHandDamageStopper, kResolve}, {card::kNormalSorcerer650, kResolve}});
   for (const Case& c :
-       {Case{"spell in hand", 198, true, false, 1}, Case{"trap in hand", card::kFourTokenWallReprint, true, false, 0},
-        Case{"listed monster in hand", 57, true, false, 1}, Case{"other monster in hand", 1, true, false, 0},
+       {Case{"spell in hand", card::kMilledReturnsToDeck, true, false, 1}, Case{"trap in hand", card::kFourTokenWallReprint, true, false, 0},
+        Case{"listed monster in hand", card::kHandDamageStopper, true, false, 1}, Case{"other monster in hand", card::kNormalSorcerer650, true, false, 0},
         Case{"set trap not ready", card::kFourTokenWallReprint, false, false, 0},
         Case{"set trap ready", card::kFourTokenWallReprint, false, true, 1},
-        Case{"set spell ready", 198, false, true, 1}}) {
+        Case{"set spell ready", card::kMilledReturnsToDeck, false, true, 1}}) {
     SCOPED_TRACE(c.what);
     duel.rec.state.players = {};
     board.life(0, 8000);
@@ -121,14 +121,14 @@ TEST_F(RulesTest, SpeedAnswersTheLinkBelow) {
     int expected;
   };
   set_rules({{card::kQuickAtk500, kResolve},
-             {198, kResolve},
+             {card::kMilledReturnsToDeck, kResolve},
              {card::kFourTokenWallReprint, kResolve},
              {card::kHalfLifeNegateAny, kResolve}});
   // A quick-play spell answers speed 2, a normal spell never; nothing below
   // speed 3 answers a counter trap.
   for (const Case& c :
-       {Case{card::kQuickAtk500, card::kFourTokenWallReprint, 1}, Case{198, card::kFourTokenWallReprint, 0},
-        Case{198, 198, 0}, Case{card::kFourTokenWallReprint, card::kHalfLifeNegateAny, 0},
+       {Case{card::kQuickAtk500, card::kFourTokenWallReprint, 1}, Case{card::kMilledReturnsToDeck, card::kFourTokenWallReprint, 0},
+        Case{card::kMilledReturnsToDeck, card::kMilledReturnsToDeck, 0}, Case{card::kFourTokenWallReprint, card::kHalfLifeNegateAny, 0},
         Case{card::kHalfLifeNegateAny, card::kFourTokenWallReprint, 1}}) {
     SCOPED_TRACE(::testing::Message() << c.answering << " on " << c.below);
     ChainLink below{};
@@ -147,7 +147,7 @@ TEST_F(RulesTest, SpeedOneOutsideTheMainPhaseOfItsPlayer) {
     int phase;
     int expected;
   };
-  for (const Case& c : {Case{1, 0, 2, 1}, Case{1, 0, 4, 1}, Case{1, 0, 3, 0}, Case{1, 1, 2, 0},
+  for (const Case& c : {Case{card::kNormalSorcerer650, 0, 2, 1}, Case{card::kNormalSorcerer650, 0, 4, 1}, Case{card::kNormalSorcerer650, 0, 3, 0}, Case{card::kNormalSorcerer650, 1, 2, 0},
                         Case{card::kStandbyTributeDestroyTwo, 1, 2, 1}, Case{card::kStandbyPeekFaceDown, 1, 5, 1},
                         Case{card::kStandbyFlipAllPositions, 1, 2, 1}, Case{card::kLookRandomFoeHandCard, 1, 2, 1},
                         Case{card::kRedirectsToWeaver, 1, 3, 1}}) {  // card 1428 answers the opponent's attack
@@ -189,14 +189,14 @@ TEST_F(RulesTest, APlaceActivatesOnceInAChainUnlessItsEarlierLinkWasAnEffect) {
 }
 
 TEST_F(RulesTest, SealedNamesAndNegatingCardsBlockActivation) {
-  set_rules({{card::kFourTokenWallReprint, kResolve}, {39, kResolve}, {81, kResolve}});
+  set_rules({{card::kFourTokenWallReprint, kResolve}, {card::kFlipBreaksKnightOath, kResolve}, {card::kAttachedTrapSummonSeraph, kResolve}});
   struct Case {
     u16 number;
     u16 in_force;  // the card in player 1's field zone
     int hint;
   };
   for (const Case& c : {Case{card::kFourTokenWallReprint, card::kMonsterSealsTraps, HINT_BLOCKED_BY_CARD},
-                        Case{39, card::kFlipNegator, HINT_BLOCKED_BY_CARD}}) {
+                        Case{card::kFlipBreaksKnightOath, card::kFlipNegator, HINT_BLOCKED_BY_CARD}}) {
     SCOPED_TRACE(c.number);
     hints.hints.clear();
     duel.rec.state.players = {};

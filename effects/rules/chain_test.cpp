@@ -149,7 +149,7 @@ class DroppedActivationTest : public ChainTest, public ::testing::WithParamInter
 
 // 1015 a quick-play spell, 198 a normal spell, 1902 a trap.
 const DroppedActivation kDroppedActivations[] = {{"QuickPlayFromTheHandCostRefused", card::kQuickAtk500, false, true},
-                                                 {"NormalSpellFromTheHandTargetsCancelled", 198, false, false},
+                                                 {"NormalSpellFromTheHandTargetsCancelled", card::kMilledReturnsToDeck, false, false},
                                                  {"SetTrapCostRefused", card::kFourTokenWallReprint, true, true},
                                                  {"SetTrapTargetsCancelled", card::kFourTokenWallReprint, true, false}};
 
@@ -217,7 +217,7 @@ TEST_F(ChainTest, SixteenLinksFormTheChainAndTheRestWait) {
 TEST_F(ChainTest, FullChainAsksNoOneForAResponse) {
   effect_monsters();
   cpu_with_set_trap(card::kFourTokenWallReprint);
-  set_rules({{57, kResolve}, {card::kFourTokenWallReprint, kResolve}});
+  set_rules({{card::kHandDamageStopper, kResolve}, {card::kFourTokenWallReprint, kResolve}});
   for (int i = 0; i < 16; ++i) queue(0, 2, SOURCE_ON_FIELD);
   run_chain();
   EXPECT_TRUE(rules.asked.empty());
@@ -238,7 +238,7 @@ TEST_F(ChainTest, FullListsRefuseFurtherAdds) {
 TEST_F(ChainTest, OpponentRespondsFirstAndHisLinkResolvesFirst) {
   effect_monsters();
   cpu_with_set_trap(card::kFourTokenWallReprint);
-  set_rules({{57, kResolve}, {card::kFourTokenWallReprint, kResolve}});
+  set_rules({{card::kHandDamageStopper, kResolve}, {card::kFourTokenWallReprint, kResolve}});
   queue(0, 2, SOURCE_ON_FIELD);
   run_chain();
   ASSERT_FALSE(rules.asked.empty());
@@ -268,10 +268,10 @@ TEST_F(ChainTest, GoesToGraveByKindAndCard) {
     u16 info;
     bool expected;
   };
-  for (const Case& c : {Case{198, SOURCE_CARD, 0, true}, Case{card::kFourTokenWallReprint, SOURCE_CARD, 0, true},
-                        Case{300, SOURCE_CARD, 0, false}, Case{card::kFlipFoeAndBanAttacks, SOURCE_CARD, 0, false},
-                        Case{198, SOURCE_OFF_FIELD, chain_info::kToGrave, false}, Case{57, SOURCE_ON_FIELD, 0, false},
-                        Case{57, SOURCE_ON_FIELD, chain_info::kToGrave, true}}) {
+  for (const Case& c : {Case{card::kMilledReturnsToDeck, SOURCE_CARD, 0, true}, Case{card::kFourTokenWallReprint, SOURCE_CARD, 0, true},
+                        Case{card::kEquipSerpent300, SOURCE_CARD, 0, false}, Case{card::kFlipFoeAndBanAttacks, SOURCE_CARD, 0, false},
+                        Case{card::kMilledReturnsToDeck, SOURCE_OFF_FIELD, chain_info::kToGrave, false}, Case{card::kHandDamageStopper, SOURCE_ON_FIELD, 0, false},
+                        Case{card::kHandDamageStopper, SOURCE_ON_FIELD, chain_info::kToGrave, true}}) {
     SCOPED_TRACE(c.number);
     ChainLink link{};
     link.card = index_of(c.number);

@@ -35,16 +35,16 @@ TEST_F(SlotOperations, ConditionAndFilterDecideTogether) {
 // table made anew in the same place from other records finds those, and a
 // number past the index is found by the search.
 TEST_F(SlotOperations, ATableFindsTheRecordsItWasMadeWith) {
-  set_rules({{2, kCondition}, {4, kResolve}});
-  EXPECT_EQ(table.find_number(2), 0);
-  EXPECT_EQ(table.find_number(4), 1);
-  EXPECT_EQ(table.find_number(3), -1);
+  set_rules({{card::kNormalPyre1350, kCondition}, {card::kNormalSorcerer1550, kResolve}});
+  EXPECT_EQ(table.find_number(card::kNormalPyre1350), 0);
+  EXPECT_EQ(table.find_number(card::kNormalSorcerer1550), 1);
+  EXPECT_EQ(table.find_number(card::kNormalWyrm300), -1);
   EXPECT_NE(table.record_of(duel, index_of(card::kNormalPyre1350)), nullptr);
   EXPECT_EQ(table.record_of(duel, index_of(card::kNormalPyre1350) | card_word_bits::kOwner),
             nullptr);  // the owner bit names no card
-  set_rules({{3, kResolve}, {engine::CardFacts::kNumberSlots + 7, kResolve}});
-  EXPECT_EQ(table.find_number(2), -1);
-  EXPECT_EQ(table.find_number(3), 0);
+  set_rules({{card::kNormalWyrm300, kResolve}, {engine::CardFacts::kNumberSlots + 7, kResolve}});
+  EXPECT_EQ(table.find_number(card::kNormalPyre1350), -1);
+  EXPECT_EQ(table.find_number(card::kNormalWyrm300), 0);
   EXPECT_EQ(table.record_of(duel, index_of(card::kNormalPyre1350)), nullptr);
   EXPECT_EQ(table.record_of(duel, index_of(card::kNormalWyrm300)), &table.records()[0]);
   EXPECT_EQ(table.find_number(engine::CardFacts::kNumberSlots + 7), 1);

@@ -17,6 +17,7 @@ inline constexpr u16 kNormalWyrm300 = 3;  // normal monster: wyrm, level 1, ATK 
 inline constexpr u16 kNormalSorcerer1550 = 4;  // normal monster: sorcerer, level 6, ATK 1550 DEF 1350; no effect
 inline constexpr u16 kNormalWyrm1350 = 5;  // normal monster: wyrm, level 4, ATK 1350 DEF 1300; no effect
 inline constexpr u16 kNormalBrute100 = 6;  // normal monster: brute, level 1, ATK 100 DEF 0; no effect
+inline constexpr u16 kNormalUndead350 = 8;  // normal monster: undead, level 1, ATK 350 DEF 0; no effect
 inline constexpr u16 kNormalPsion2500 = 9;  // normal monster: psion, level 7, ATK 2500 DEF 2300; no effect
 // effect monster: +500 ATK for each face-up "Crooked Golem" (its psion partner) you control
 inline constexpr u16 kPairBoostPyre = 11;
@@ -408,6 +409,7 @@ inline constexpr u16 kNormalTidal1800 = 592;  // normal monster: tidal, level 5,
 inline constexpr u16 kFusionStorm2450 = 593;  // fusion monster: storm, level 8, ATK 2450 DEF 2550
 // effect monster: while face up, aqua monsters +500 ATK, terra monsters -400 ATK
 inline constexpr u16 kAquaUpTerraDown = 597;
+inline constexpr u16 kNormalKnight1400 = 600;  // normal monster: knight, level 4, ATK 1400 DEF 1100; no effect
 // flip: may return up to two monsters on the field to their owners' hands
 inline constexpr u16 kFlipBouncesUpToTwo = 601;
 inline constexpr u16 kNormalAvian400 = 602;  // normal monster: avian, level 1, ATK 400 DEF 350; no effect

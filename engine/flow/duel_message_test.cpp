@@ -36,7 +36,7 @@ class DialogScreen : public HeadlessScreen {
 class MessageTest : public ::testing::Test {
  protected:
   MessageTest() {
-    cards.add_card(57);
+    cards.add_card(card::kHandDamageStopper);
     cards.set_text(250, "Use the effect of %s?");
     cards.set_text(229, "@0Go to the @5battle@0 phase?\nSure?");
     duel.io = DuelServices{&cards, &screen, &shell, &rules, nullptr, &screen, nullptr};

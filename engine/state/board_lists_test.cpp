@@ -152,7 +152,7 @@ TEST_F(BoardListsTest, ShuffleOrderDependsOnTheVersionAndOldCpuDecksKeepThePiece
     d.rec.duel_mode = duel_mode::cpu_bit(1);
     for (int i = 0; i < 4; ++i)
       b.deck(1, {card::kNormalSorcerer650, card::kNormalPyre1350, card::kNormalWyrm300, card::kNormalSorcerer1550,
-                 card::kNormalWyrm1350, card::kNormalBrute100, 8, card::kNormalPsion2500, card::kPairBoostPyre,
+                 card::kNormalWyrm1350, card::kNormalBrute100, card::kNormalUndead350, card::kNormalPsion2500, card::kPairBoostPyre,
                  card::kNormalPsion1550});
     b.deck(1, {card::kNormalKnight800});
     deck_shuffle(d, 1, 8);

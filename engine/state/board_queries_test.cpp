@@ -38,7 +38,7 @@ TEST_F(BoardQueriesTest, NameSealing) {
       {"an exemption frees the card", false, 0, true, 1, false},
       {"the declared name is sealed", false, kGolem, false, 1, true},
       {"any copy of the declared name", false, kGolem, true, -1, true},
-      {"another declared name frees the card", false, 2, false, 1, false},
+      {"another declared name frees the card", false, card::kNormalPyre1350, false, 1, false},
       {"a negated seal seals nothing", true, 0, false, 1, false},
   };
   for (const SealCase& c : cases) {
@@ -255,7 +255,7 @@ TEST_F(BoardQueriesTest, FieldCodes) {
                                        {card::kAquaFieldAtk500, 10},
                                        {card::kUmbralFieldAtk500, 13},
                                        {card::kBanishingFusion, 14},
-                                       {1, 0},
+                                       {card::kNormalSorcerer650, 0},
                                        {card::kKnightsToDefence, 0},
                                        {card::kDestroyAllMonsters, 0},
                                        {card::kEquipTakesFoeControl, 0},

@@ -33,10 +33,10 @@ TEST_F(CardRulesTest, SameNameIsSymmetric) {
                {card::kEffectlessComboBruteTwin, card::kEffectlessComboBruteReprint, true},
                {card::kFusionSummonSpell, card::kFusionSummonSpellAlt, true},
                {card::kFusionSummonSpellAlt, card::kFusionSummonSpell, true},
-               {card::kHandDamageStopperReprint, 57, true},
-               {2001, 1, true},
-               {1, 2, false},
-               {34, 57, false}};
+               {card::kHandDamageStopperReprint, card::kHandDamageStopper, true},
+               {2001, card::kNormalSorcerer650, true},
+               {card::kNormalSorcerer650, card::kNormalPyre1350, false},
+               {card::kEffectlessComboBrute, card::kHandDamageStopper, false}};
   for (const auto& c : cases) EXPECT_EQ(card_number_same_name(c.a, c.b), c.same) << c.a << " " << c.b;
   // Number 2003 names no card in this card set: no index, not the same card.
   EXPECT_FALSE(card_same_name(duel, index_of(card::kFusionSummonSpell), duel.cards().number_to_index(2003)));

@@ -69,9 +69,7 @@ inline constexpr u16 kPartnerFusion = card::kAbsorbsFoeMonster;
 inline constexpr int kShownInDeckType = monster_type::kPyre;
 inline constexpr int kMantleType = monster_type::kKnight;  // the type card::kMakesSerpentKnight gives
 
-// The field cards 329-334: +200 or -200 to ATK and DEF of a monster type.
-inline constexpr u16 kFirstTypeField = card::kFieldPyreStoneSylvanAvian;
-inline constexpr u16 kLastTypeField = card::kFieldBeastStormBruteDown;
+// The field cards that give +200 or -200 to ATK and DEF of monster types.
 struct FieldTypeRow {
   u16 card;
   std::array<u8, 4> plus;
@@ -82,6 +80,10 @@ constexpr FieldTypeRow kFieldTypeBonus[] = {
     {card::kFieldKnightPhantomReptile, {1, 16, 19}, {}},      {card::kFieldSylvanSerpent, {12, 15}, {}},
     {card::kFieldFiendUpWyrmDown, {5, 8, 14, 19}, {4, 7}},    {card::kFieldBeastStormBruteDown, {3, 18}, {17}},
 };
+
+bool is_type_field(u16 card) {
+  return std::ranges::any_of(kFieldTypeBonus, [&](const FieldTypeRow& row) { return row.card == card; });
+}
 
 int field_type_bonus(u16 card, int type) {
   for (const FieldTypeRow& row : kFieldTypeBonus) {
@@ -313,7 +315,7 @@ class StatsComputation {
       if (!face_up(field) || (field.zone_flags & zone_flag::kEffectsNegated)) continue;
       const u16 card = card_word_number(duel_, field.card);
       if (card_field_code(card) != active_code) continue;
-      if (card >= kFirstTypeField && card <= kLastTypeField) {
+      if (is_type_field(card)) {
         fa_ = fd_ = field_type_bonus(card, stats_.type);
       } else if (card == card::kDefenceField) {
         fd_ = (zone_.state & zone_state::kDefence) ? 500 : 0;
@@ -637,7 +639,7 @@ int zone_field_bonus_source(const Duel& duel, int player, int zone) {
     const ZoneRecord& field = zone_record(duel, q, kFieldZone);
     if (!face_up(field) || (field.zone_flags & zone_flag::kEffectsNegated)) continue;
     const u16 card = card_word_number(duel, field.card);
-    if (card >= kFirstTypeField && card <= kLastTypeField && type >= 1 && type <= 20 && field_type_bonus(card, type) != 0)
+    if (is_type_field(card) && type >= 1 && type <= 20 && field_type_bonus(card, type) != 0)
       return q;
     if (card == card::kDefenceField && (z.state & zone_state::kDefence)) return q;
     if (attribute >= 1 && attribute <= 6 && field_attribute_applies(card, attribute)) return q;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "engine/cards/card_names.h"
 #include "engine/state/board_fixture.h"
@@ -264,9 +267,13 @@ const StatsCase kCases[] = {
      5, 5, 950, 1000},
 };
 
+// Each case is named by what it shows, not by its place in the table.
 INSTANTIATE_TEST_SUITE_P(Boards, CardStatsTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<StatsCase>& info) {
-                           return "case" + std::to_string(info.index);
+                           std::string name;
+                           for (const char c : std::string_view(info.param.name))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
                          });
 
 class CardStatsQueriesTest : public testing::BoardTest {};

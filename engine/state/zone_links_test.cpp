@@ -36,7 +36,7 @@ TEST_F(ZoneLinksTest, MarkerLinksAreFoundByMarkerOnly) {
   board.link(0, 0, 0x8005, LINK_LINGERING);
   EXPECT_EQ(zone_find_card_link_marker(duel, 0, 0, 0x8000), 0);
   EXPECT_FALSE(zone_has_card_link_marker(duel, 0, 0, 0x4000));
-  for (u16 number : {u16{5}, u16{0x8005}, kGolem}) EXPECT_LT(zone_find_card_link(duel, 0, 0, number), 0);
+  for (u16 number : {u16{card::kNormalWyrm1350}, u16{0x8005}, kGolem}) EXPECT_LT(zone_find_card_link(duel, 0, 0, number), 0);
   zone_remove_card_link(duel, kHere, 0x8000, true);
   EXPECT_EQ(monster().link_count, 0);
 }
@@ -104,7 +104,7 @@ TEST_F(ZoneLinksTest, FullListRefusesTheStore) {
   EXPECT_FALSE(zone_store_link(duel, kHere, 7, LINK_LINGERING));
   EXPECT_EQ(monster().link_count, kZoneLinkCapacity);
   zone_set_link(duel, kHere, kZoneLinkCapacity, 7, LINK_LINGERING);  // no index past the list
-  EXPECT_EQ(zone_count_card_links(duel, 0, 0, 2), kZoneLinkCapacity);
+  EXPECT_EQ(zone_count_card_links(duel, 0, 0, card::kNormalPyre1350), kZoneLinkCapacity);
 }
 
 TEST_F(ZoneLinksTest, LaterControlLinksOverrideEarlierOnes) {

@@ -199,7 +199,7 @@ TEST_F(CollectionTest, DeckAddStopsAtLimitsAndCapacities) {
 }
 
 TEST_F(CollectionTest, OwnedCopiesStopAt255) {
-  const std::uint16_t index = Own(600, 254);
+  const std::uint16_t index = Own(card::kNormalKnight1400, 254);
   EXPECT_EQ(g_SaveBlock.cards_obtained(), 254);
   AddOwnedCard(index);
   EXPECT_EQ(owned(Word(index)), 255);
@@ -211,7 +211,7 @@ TEST_F(CollectionTest, OwnedCopiesStopAt255) {
 
 TEST_F(CollectionTest, CardsObtainedWraps) {
   g_SaveBlock.set_cards_obtained(0xFFFF);
-  AddOwnedCard(Own(600, 0));
+  AddOwnedCard(Own(card::kNormalKnight1400, 0));
   EXPECT_EQ(g_SaveBlock.cards_obtained(), 0);
 }
 
@@ -241,7 +241,7 @@ TEST_F(CollectionTest, Editions) {
   for (const DeckCase& c : cases) {
     SetUp();
     g_OpponentCharacter = c.character;
-    const std::uint16_t index = Own(700, 1, c.pack);
+    const std::uint16_t index = Own(card::kRitualUndead2200, 1, c.pack);
     SetDeck({index}, {}, {});
     EXPECT_EQ(TrimDeckToCollection(), c.kept ? 0 : 1) << c.character << "/" << c.pack;
     EXPECT_EQ(HasEarlierEditionCard(), c.earlier) << c.character << "/" << c.pack;
@@ -249,7 +249,7 @@ TEST_F(CollectionTest, Editions) {
 }
 
 TEST_F(CollectionTest, AnUnownedEarlierCardDoesNotCount) {
-  cards_.Card(700, 0b001);
+  cards_.Card(card::kRitualUndead2200, 0b001);
   EXPECT_FALSE(HasEarlierEditionCard());
 }
 
@@ -280,7 +280,7 @@ TEST_F(CollectionTest, TrimDeckToCollection) {
       {"extra group: extra counts", {{kEel, 3}, {kEelReprint, 1}}, {}, {}, {kEel, kEel, kEel, kEelReprint}, {}, {},
        {kEel, kEel, kEel}},
       {"forbidden counts as one", {{kForbidden, 2}}, {kForbidden, kForbidden}, {}, {}, {kForbidden}, {}, {}},
-      {"forbidden under strict limits", {{kForbidden, 2}, {500, 1}}, {kForbidden, 500, kForbidden}, {}, {}, {500}, {},
+      {"forbidden under strict limits", {{kForbidden, 2}, {card::kFlipDestroysMonster, 1}}, {kForbidden, 500, kForbidden}, {}, {}, {card::kFlipDestroysMonster}, {},
        {}, 1},
   };
   for (const Case& c : cases) {
@@ -313,7 +313,7 @@ TEST_F(CollectionTest, TrimDeckToCollection) {
 }
 
 TEST_F(CollectionTest, TrimClearsStaleUsedCountsAndSurvivesBadCounts) {
-  const std::uint16_t index = Own(500, 3);
+  const std::uint16_t index = Own(card::kFlipDestroysMonster, 3);
   g_SaveBlock.set_card_count(index, static_cast<std::uint16_t>(Word(index) | 0x3F00));
   g_DeckSlots[0] = {};
   g_DeckSlots[0].main_count = 500;  // beyond the list: only its 80 entries are looked at
@@ -323,7 +323,7 @@ TEST_F(CollectionTest, TrimClearsStaleUsedCountsAndSurvivesBadCounts) {
 }
 
 TEST_F(CollectionTest, ClearSavedDeck) {
-  const std::uint16_t index = Own(500, 3);
+  const std::uint16_t index = Own(card::kFlipDestroysMonster, 3);
   DeckAddMain(index);
   DeckAddSide(index);
   ClearSavedDeck();

@@ -528,7 +528,7 @@ TEST(CardTranslations, KeepQuotedNamesMarkupAndEveryCard) {
        "FRA card 1"},
       // Italian and Spanish are complete and quote names in «».
       {"an Italian card left out", [](CardSources& s) { s.names[LANG_ITALIAN].erase(1); }, "ITA card 1"},
-      {"a Spanish card left out", [](CardSources& s) { s.names[LANG_SPANISH].erase(1107); }, "SPA card 1107"},
+      {"a Spanish card left out", [](CardSources& s) { s.names[LANG_SPANISH].erase(card::kGraveBanisher); }, "SPA card 1107"},
       {"a Spanish material quoted by its English name",
        [](CardSources& s) {
          s.names[LANG_SPANISH][14].text = "Monstruo de fusi\xC3\xB3n. \xC2\xABMoss Viper\xC2\xBB + \xC2\xAB" +
@@ -555,7 +555,7 @@ TEST(CardTranslations, KeepQuotedNamesMarkupAndEveryCard) {
 
 TEST(CardTranslations, TheCompilerRefusesRowsOfNoCardAndLongNames) {
   const BrokenSource cases[] = {
-      {"a row for a second printing", [](CardSources& s) { s.names[LANG_GERMAN][2014] = {"Laternenaal", "x"}; },
+      {"a row for a second printing", [](CardSources& s) { s.names[LANG_GERMAN][card::kFusionSylvan2950Reprint] = {"Laternenaal", "x"}; },
        "GER card 2014: no card of cards.tsv"},
       {"a row for no card", [](CardSources& s) { s.names[LANG_FRENCH][1999] = {"Rien", "x"}; },
        "FRA card 1999: no card of cards.tsv"},

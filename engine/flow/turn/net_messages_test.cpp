@@ -425,7 +425,7 @@ TEST_F(NetMessageTest, EveryRequestTheEngineHandsOverIsTakenByThePeer) {
       {"attributes", REQ_DECLARE_ATTRIBUTES, [](Duel& d) { req_declare_attributes(d, 1, 2, 0x3F); }},
       {"card id", REQ_CHOOSE_CARD_ID, [&](Duel& d) { req_choose_card_id(d, 1, golem, values); }},
       {"candidate", REQ_CHOOSE_CANDIDATE, [&](Duel& d) { req_choose_candidate(d, 1, sentinel, 0); }},
-      {"yes/no", REQ_YES_NO, [](Duel& d) { req_yes_no(d, 1, 57); }},
+      {"yes/no", REQ_YES_NO, [](Duel& d) { req_yes_no(d, 1, card::kHandDamageStopper); }},
       {"yes/no naming a card", REQ_YES_NO, [&](Duel& d) { req_yes_no_named(d, 1, card::kNameSealer, sentinel); }},
       {"battle marking the attack", REQ_BATTLE, [](Duel& d) { req_battle(d, 1); }, 1},
       {"battle", REQ_BATTLE, [](Duel& d) { req_battle(d, 0); }, 1},

@@ -202,7 +202,7 @@ void standby_counters(Duel& duel, int player) {
   rules.step_turn_counters(duel, player);
   for (int zone = 5; zone <= 9; ++zone) {
     const u16 number = zone_card_number(duel, player, zone);
-    if ((number == kCountingEquips[0] || number == kCountingEquips[1]) && zone_face_up(duel, player, zone))
+    if (std::ranges::find(kCountingEquips, number) != kCountingEquips.end() && zone_face_up(duel, player, zone))
       evt_post(duel, event_code_word(EVT_COUNTER_ADD, player), static_cast<u16>(zone), 1);
   }
   const int opponent = opponent_of(player);

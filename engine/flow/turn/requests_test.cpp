@@ -366,7 +366,7 @@ TEST_F(RequestTest, TheCpuAnswersAsItsRulesSay) {
 
 TEST_F(RequestTest, TheHumanIsAskedWithTheCardsText) {
   screen.answers = {1};
-  req_yes_no(duel, 0, 57);
+  req_yes_no(duel, 0, card::kHandDamageStopper);
   run_request();
   EXPECT_EQ(answer(), 1);
   ASSERT_EQ(screen.dialogs.size(), 1u);
@@ -415,7 +415,7 @@ class LanRequestTest : public RequestTest {
 };
 
 TEST_F(LanRequestTest, ARequestForTheRemotePlayerIsAnsweredByThePeer) {
-  req_yes_no(duel, 1, 57);
+  req_yes_no(duel, 1, card::kHandDamageStopper);
   EXPECT_TRUE(request().state & request_state::kRemote);
   EXPECT_EQ(req_process(duel), 1);  // waits for the answer
 
