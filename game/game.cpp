@@ -347,7 +347,8 @@ void CGame::NoteSettingsNotWritten() {
 // The settings are written as the saves are (a new file renamed into place):
 // an interrupted write leaves its temporary file in their folder. The
 // folder may be shared with other programs: only the settings file and what
-// the store writes beside it ("settings.prev", "settings.bak" ...) count.
+// the store writes beside it ("settings.prev", "settings.bak" ...) count,
+// not every "settings.<anything>".
 void CGame::RemoveInterruptedSettingsWrites() {
   const std::string& file = m_settingsStore.path();
   const std::size_t slash = file.rfind('/');
@@ -355,9 +356,8 @@ void CGame::RemoveInterruptedSettingsWrites() {
   const auto name = os::ToProgramPath(file.substr(slash + 1));
   const auto folder = os::ToProgramPath(file.substr(0, std::max<std::size_t>(slash, 1)));
   if (!name || !folder) return;
-  os::RemoveInterruptedWrites(*folder, [&](std::string_view written) {
-    return written == *name || (written.starts_with(*name) && written[name->size()] == '.');
-  });
+  os::RemoveInterruptedWrites(*folder,
+                              [&](std::string_view written) { return os::IsSettingsFileName(*name, written); });
 }
 
 // A settings file with damaged lines is kept as it is, then read for every
