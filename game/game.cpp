@@ -529,8 +529,7 @@ void CGame::SaveHeldDataAtQuit() {
   }
   if (lost.empty()) return;
   // Also where no box can be seen (a stop asked for from a terminal).
-  for (const std::string& text : lost) std::fprintf(stderr, "%s\n", text.c_str());
-  ShowBox(JoinParagraphs(lost), os::kMbOk | os::kMbIconWarning);
+  ShowBox(JoinParagraphs(lost), os::kMbOk | os::kMbIconWarning | os::kMbAlsoOnStandardError);
 }
 
 int CGame::LoadOwnDeckChecked() {
