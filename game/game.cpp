@@ -348,7 +348,8 @@ void CGame::NoteSettingsNotWritten() {
 // The settings are written as the saves are (a new file renamed into place):
 // an interrupted write leaves its temporary file in their folder. The
 // folder may be shared with other programs: only the settings file and what
-// the store writes beside it ("settings.prev", "settings.bak" ...) count.
+// the store writes beside it ("settings.prev", "settings.bak" ...) count,
+// not every "settings.<anything>".
 void CGame::RemoveInterruptedSettingsWrites() {
   const std::string& file = m_settingsStore.path();
   const std::size_t slash = file.rfind('/');
@@ -356,9 +357,8 @@ void CGame::RemoveInterruptedSettingsWrites() {
   const auto name = os::ToProgramPath(file.substr(slash + 1));
   const auto folder = os::ToProgramPath(file.substr(0, std::max<std::size_t>(slash, 1)));
   if (!name || !folder) return;
-  os::RemoveInterruptedWrites(*folder, [&](std::string_view written) {
-    return written == *name || (written.starts_with(*name) && written[name->size()] == '.');
-  });
+  os::RemoveInterruptedWrites(*folder,
+                              [&](std::string_view written) { return os::IsSettingsFileName(*name, written); });
 }
 
 // A settings file with damaged lines is kept as it is, then read for every
@@ -530,8 +530,7 @@ void CGame::SaveHeldDataAtQuit() {
   }
   if (lost.empty()) return;
   // Also where no box can be seen (a stop asked for from a terminal).
-  for (const std::string& text : lost) std::fprintf(stderr, "%s\n", text.c_str());
-  ShowBox(JoinParagraphs(lost), os::kMbOk | os::kMbIconWarning);
+  ShowBox(JoinParagraphs(lost), os::kMbOk | os::kMbIconWarning | os::kMbAlsoOnStandardError);
 }
 
 int CGame::LoadOwnDeckChecked() {

@@ -17,10 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "deck/deck_edit_scene.h"
+#include "deck/file_selector.h"
 #include "display/image_factory.h"
 #include "display/surface.h"
 #include "shell/core/scene_ids.h"
+#include "shell/cursor/cursor_layer.h"
 #include "shell/core/scene_manager.h"
+#include "shell/input/game_mouse.h"
 #include "game/command_line.h"
 #include "game/scene_factory.h"
 #include "game/testing/game_harness.h"
@@ -156,13 +160,13 @@ TEST(GameStartUp, ADamagedSystemFileIsKeptAsABackupAndReplaced) {
     damage << "not a system file";
   }
   // A save interrupted before its rename leaves a temporary file behind.
-  std::ofstream(game.CommonFile(".system.dat.a1B2c3.tmp")) << "half";
+  std::ofstream(game.CommonFile(".system.dat.A1B2C3D4.tmp")) << "half";
   ASSERT_EQ(game.Run(1), 0);
   EXPECT_EQ(fs::file_size(game.CommonFile("system.dat")), kSystemImageSize);
   EXPECT_EQ(ReadBytes(game.CommonFile("system.dat.bak")), std::vector<char>({'n', 'o', 't', ' ', 'a', ' ', 's', 'y',
                                                                               's', 't', 'e', 'm', ' ', 'f', 'i', 'l',
                                                                               'e'}));
-  EXPECT_FALSE(fs::exists(game.CommonFile(".system.dat.a1B2c3.tmp")));
+  EXPECT_FALSE(fs::exists(game.CommonFile(".system.dat.A1B2C3D4.tmp")));
   EXPECT_EQ(ReadBytes(game.CommonFile("deck.vdc.bak")), deck) << "the deck is kept before it is rewritten";
   EXPECT_TRUE(fs::is_regular_file(game.CommonFile("deck.vdc")));
 }
@@ -890,6 +894,142 @@ TEST(GameStartUp, TheStartLeavesOtherProgramsFilesAndLiveWritesBesideTheSettings
   ASSERT_TRUE(live.Write(half));
   ASSERT_TRUE(live.Commit());
   EXPECT_EQ(ReadBytes(settingsSaved), std::vector<char>({'h', 'a', 'l', 'f', 'h', 'a', 'l', 'f'}));
+}
+
+// Every folder the game clears of what its interrupted writes left: the
+// folder of the settings and the save folder at each start, and the folder a
+// deck or replay is about to be written into when the file selector opens
+// for it. Each sweep removes the temporary files of the names it writes
+// there, in the form its writers make them, and nothing else: the folders
+// may be shared with other programs, whose names may begin as ours do.
+struct SweptFolder {
+  const char* what;
+  bool settingsFolder;  // else the save folder
+  // Runs the game through the sweep; `plant` puts the files in place first.
+  std::function<void(GameHarness&, const std::function<void()>& plant)> sweep;
+  std::vector<std::string> removed;  // what interrupted writes of the game left
+  std::vector<std::string> kept;     // another program's, or the game's of another kind
+};
+
+void SweepAtStart(GameHarness& game, const std::function<void()>& plant) {
+  plant();
+  ASSERT_EQ(game.Run(1), 0);
+}
+
+// The file selector sweeps its folder when it opens; the files are put there
+// after the start's own sweep.
+void SweepOnExportingTheDeck(GameHarness& game, const std::function<void()>& plant) {
+  game.StartAt(SCENE_DECK_EDIT);
+  game.At(5, [&](GameHarness&) { plant(); });
+  game.Click(10, 6 + 33, 24 + 17);  // Save
+  bool opened = false;
+  game.At(30, [&](GameHarness&) {
+    const auto* selector = g_DeckEditScene == nullptr || g_DeckEditScene->Popups().IsEmpty()
+                               ? nullptr
+                               : dynamic_cast<CFileSelector*>(g_DeckEditScene->Popups()[0]);
+    opened = selector != nullptr && selector->GetMode() == FILE_MODE_DECK_EXPORT;
+  });
+  game.Run(31);
+  EXPECT_TRUE(opened);
+}
+
+void SweepOnSavingAReplay(GameHarness& game, const std::function<void()>& plant) {
+  game.StartAt(SCENE_MAIN_MENU);
+  game.At(5, [&](GameHarness&) {
+    plant();
+    CFileSelector selector(g_Mouse);
+    selector.Open(FILE_MODE_REPLAY_SAVE, 400, 300, kCommonFolderName, kReplayFilePattern);
+  });
+  game.Run(6);
+}
+
+const std::vector<SweptFolder>& SweptFolders() {
+  static const std::vector<SweptFolder> folders = {
+      {"the settings' folder at a start",
+       true,
+       SweepAtStart,
+       {".settings.0A1B2C3D.tmp", ".settings.prev.0A1B2C3D.tmp", ".settings.bak.0A1B2C3D.tmp",
+        ".settings.2.bak.0A1B2C3D.tmp", ".settings.100.bak.0A1B2C3D.tmp"},
+       {".settings.json.12345.tmp", ".settings.txt.AbCdEf12.tmp", ".settings.old.Q1w2E3r4.tmp",
+        ".settings.lock.0A1B2C3D.tmp", ".settings.d.tmp", ".settings.json.0A1B2C3D.tmp",
+        ".settings.1.bak.0A1B2C3D.tmp", ".settings.02.bak.0A1B2C3D.tmp", ".settings.101.bak.0A1B2C3D.tmp",
+        ".settings.bak.bak.0A1B2C3D.tmp", ".settings.prev.0a1b2c3d.tmp", ".settingsfile.0A1B2C3D.tmp", ".x.tmp",
+        ".editor-backup.tmp", "settings.0A1B2C3D.tmp"}},
+      {"the save folder at a start",
+       false,
+       SweepAtStart,
+       {".system.dat.0A1B2C3D.tmp", ".system.dat.prev.0A1B2C3D.tmp", ".deck.vdc.0A1B2C3D.tmp",
+        ".mine.vdc.0A1B2C3D.tmp", ".duel.vdr.0A1B2C3D.tmp"},
+       {".system.dat.d.tmp", ".system.dat.a1B2c3.tmp", ".system.dat.json.0A1B2C3D.tmp",
+        ".system.dat.bak.0A1B2C3D.tmp", ".deck.vdc.12345.tmp", ".deck.vdc.bak.0A1B2C3D.tmp", ".notes.txt.0A1B2C3D.tmp",
+        ".system.data.0A1B2C3D.tmp"}},
+      {"the export folder as the deck is exported",
+       false,
+       SweepOnExportingTheDeck,
+       {".walk.vdc.0A1B2C3D.tmp"},
+       {".walk.vdc.12345.tmp", ".walk.vdc.d.tmp", ".notes.txt.0A1B2C3D.tmp", ".duel.vdr.0A1B2C3D.tmp"}},
+      {"the replay folder as a replay is saved",
+       false,
+       SweepOnSavingAReplay,
+       {".duel.vdr.0A1B2C3D.tmp"},
+       {".duel.vdr.12345.tmp", ".duel.vdr.d.tmp", ".notes.txt.0A1B2C3D.tmp", ".walk.vdc.0A1B2C3D.tmp"}},
+  };
+  return folders;
+}
+
+TEST(GameFiles, EverySweepRemovesOnlyWhatTheGamesOwnWritesLeft) {
+  for (const SweptFolder& c : SweptFolders()) {
+    SCOPED_TRACE(c.what);
+    GameHarness game;
+    ASSERT_EQ(game.Run(1), 0);  // the folders are made
+    const fs::path folder = c.settingsFolder ? fs::path(game.SettingsFile()).parent_path()
+                                             : fs::path(game.CommonFile("deck.vdc")).parent_path();
+    const auto plant = [&] {
+      for (const auto* names : {&c.removed, &c.kept}) {
+        for (const std::string& name : *names) std::ofstream(folder / name) << "written";
+      }
+    };
+    c.sweep(game, plant);
+    for (const std::string& name : c.removed) EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const std::string& name : c.kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+  }
+}
+
+// The game draws its own pointer; where its picture cannot be used (a
+// damaged cursor picture, left out at the start), the system's pointer
+// stands in, in a window and on a full screen alike: no frame is without a
+// pointer a player sees.
+TEST(GamePointer, APointerWithoutItsPictureIsTheSystemsInEveryScreenMode) {
+  struct Case {
+    const char* what;
+    const char* switches;
+    bool damaged;
+  } cases[] = {
+      {"in a window, the picture damaged", "-win", true},
+      {"on a full screen, the picture damaged", "-16", true},
+      {"in a window (control)", "-win", false},
+      {"on a full screen (control)", "-16", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameHarness game(c.switches);
+    if (c.damaged) game.ReplaceData("Vask/cursor/arrow.zga", "not a picture");
+    game.StartAt(SCENE_MAIN_MENU);
+    game.MoveMouse(5, 400, 300);
+    int unseen = 0, systemShown = 0, ownDrawn = 0;
+    game.AfterFrame([&](CGame&, std::uint32_t frame) {
+      if (frame < 10 || g_CursorLayer == nullptr || game.Window() == nullptr) return;
+      const bool own = g_CursorLayer->GetDrawnSlot() >= 0;
+      const bool system = game.Window()->cursorShown();
+      unseen += !own && !system ? 1 : 0;
+      systemShown += system ? 1 : 0;
+      ownDrawn += own ? 1 : 0;
+    });
+    game.Run(40);
+    EXPECT_EQ(unseen, 0) << "frames without a pointer";
+    EXPECT_EQ(systemShown > 0, c.damaged);
+    EXPECT_EQ(ownDrawn > 0, !c.damaged);
+  }
 }
 
 TEST(GameLoop, WindowCommandsChangeTheModeAndItsCheckMark) {

@@ -98,6 +98,10 @@ void CLanHelper::OnHostAnswer(const os::NetHostAnswer& answer) {
   auto entry = std::find_if(hosts_.begin(), hosts_.end(),
                             [&](const LanHostEntry& e) { return e.answer.instance == answer.instance; });
   if (entry == hosts_.end()) {
+    const auto sameAddress = std::count_if(hosts_.begin(), hosts_.end(), [&](const LanHostEntry& e) {
+      return e.valid && e.answer.address == answer.address;
+    });
+    if (static_cast<std::size_t>(sameAddress) >= kLanMaxHostsPerAddress) return;
     entry = std::find_if(hosts_.begin(), hosts_.end(), [](const LanHostEntry& e) { return !e.valid; });
     if (entry == hosts_.end()) {
       if (hosts_.size() >= kLanMaxHosts) return;

@@ -31,6 +31,9 @@ using LanHostList = std::vector<LanHostEntry>;
 
 // More answering hosts than this are ignored until an entry expires.
 inline constexpr std::size_t kLanMaxHosts = 32;
+// The most hosts one address lists at a time: a machine that answers for
+// more (a flood of made-up sessions) leaves the rest of the list to others.
+inline constexpr std::size_t kLanMaxHostsPerAddress = 4;
 // Bytes of a player name, the terminator not counted.
 inline constexpr std::size_t kLanMaxNameBytes = 259;
 

@@ -114,9 +114,77 @@ TEST_F(LanHostListTest, AnswersFromFullHostsAreIgnored) {
   EXPECT_TRUE(Rows().empty());
 }
 
+os::NetHostAnswer AnswerFrom(std::uint32_t address, std::uint8_t instance, std::u16string name) {
+  os::NetHostAnswer answer = Answer(instance, std::move(name));
+  answer.address = address;
+  return answer;
+}
+
 TEST_F(LanHostListTest, ListIsCapped) {
-  for (std::size_t i = 0; i < kLanMaxHosts + 5; ++i) Hear(Answer(static_cast<std::uint8_t>(i + 1), u"H"));
+  for (std::size_t i = 0; i < kLanMaxHosts + 5; ++i) {
+    Hear(AnswerFrom(0x7F000002 + static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(i + 1), u"H"));
+  }
   EXPECT_EQ(Rows().size(), kLanMaxHosts);
+}
+
+// One machine that answers each search for many sessions (made up, or a new
+// one each time) lists a few of them; every other machine still finds room,
+// before, among and after its answers.
+TEST_F(LanHostListTest, OneAddressCannotFillTheList) {
+  constexpr std::uint32_t kFlooder = 0x7F000009;
+  struct Case {
+    const char* what;
+    int before, after;     // real hosts answering before and after the flood
+    int floods;            // rounds of answers of the flooding address
+    std::uint8_t perRound;  // sessions it claims a round
+  };
+  const Case cases[] = {
+      {"a flood of 40 sessions beside one host", 0, 1, 1, 40},
+      {"the flood first, then many hosts", 0, 20, 3, 40},
+      {"hosts first, then the flood", 5, 0, 2, 40},
+      {"a new set of sessions each round", 1, 1, 5, 40},
+      {"a flooder within its bound (control)", 0, 1, 1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(session_.Open(), kLanOk);
+    ASSERT_EQ(session_.Search("", 2573), kLanOk);
+    std::uint8_t instance = 100;
+    int real = 0;
+    const auto hearHosts = [&](int count) {
+      for (int i = 0; i < count; ++i, ++real) {
+        Hear(AnswerFrom(0x7F000020 + static_cast<std::uint32_t>(real), static_cast<std::uint8_t>(real + 1), u"Real"));
+      }
+    };
+    hearHosts(c.before);
+    for (int round = 0; round < c.floods; ++round) {
+      for (std::uint8_t n = 0; n < c.perRound; ++n) {
+        os::NetHostAnswer flood = AnswerFrom(kFlooder, instance++, u"Flood");
+        flood.instance[1] = 0xF1;  // sessions of its own, never a real host's
+        flood.instance[2] = static_cast<std::uint8_t>(round);
+        Hear(flood);
+      }
+    }
+    hearHosts(c.after);
+    std::size_t floods = 0, reals = 0;
+    for (const Row& row : Rows()) (row.name == u"Flood" ? floods : reals) += row.valid ? 1 : 0;
+    EXPECT_EQ(floods, std::min<std::size_t>(c.perRound, kLanMaxHostsPerAddress));
+    EXPECT_EQ(reals, static_cast<std::size_t>(c.before + c.after)) << "every real host is listed";
+  }
+}
+
+// The flooder's entries, once expired, are taken by others; its bound counts
+// only the sessions it lists now.
+TEST_F(LanHostListTest, AnAddressWhoseSessionsExpiredListsAgain) {
+  for (std::uint8_t n = 1; n <= 10; ++n) Hear(AnswerFrom(0x7F000009, n, u"Flood"));
+  ASSERT_EQ(Rows().size(), kLanMaxHostsPerAddress);
+  clock_.Advance(kExpiryMs + 1);
+  Rows();
+  for (std::uint8_t n = 11; n <= 20; ++n) Hear(AnswerFrom(0x7F000009, n, u"Flood"));
+  std::size_t valid = 0;
+  for (const Row& row : Rows()) valid += row.valid ? 1 : 0;
+  EXPECT_EQ(valid, kLanMaxHostsPerAddress);
+  EXPECT_EQ(Rows().size(), kLanMaxHostsPerAddress) << "the expired entries are taken again";
 }
 
 TEST_F(LanHostListTest, ConnectingToAnExpiredEntryFails) {

@@ -22,6 +22,7 @@ LanResult CLanSession::Open() {
   protocolBreaker_ = os::kNetAllPlayers;
   joinFailure_ = kNoJoinFailure;
   remoteLeft_ = false;
+  remoteSilent_ = false;
   for (auto& id : playerIds_) id = 0;
   peer_ = config_.factory ? config_.factory(*this) : os::CreateNetPeer(config_.net, *this);
   if (!peer_) return kLanFail;
@@ -183,13 +184,16 @@ void CLanSession::OnPlayerCreated(os::NetPlayerId id, bool local, const std::u16
     receivedCount_ = received_.size();
   }
   playerIds_[slot] = id;
-  if (!local) remoteLeft_ = false;
+  if (!local) remoteLeft_ = remoteSilent_ = false;
   // After the name and id: whoever sees the new count sees both.
   ++playerCount_;
 }
 
-void CLanSession::OnPlayerDestroyed(os::NetPlayerId id) {
-  if (id == playerIds_[1]) remoteLeft_ = true;
+void CLanSession::OnPlayerDestroyed(os::NetPlayerId id, os::NetLeave why) {
+  if (id == playerIds_[1]) {
+    remoteSilent_ = why == os::NetLeave::kSilent;
+    remoteLeft_ = true;
+  }
   --playerCount_;
 }
 

@@ -101,6 +101,9 @@ class CLanSession final : private os::NetEvents {
   bool IsHost() const { return isHost_; }
   // The remote player reported since Open has gone again.
   bool RemoteLeft() const { return remoteLeft_.load(); }
+  // It went because nothing came from it any more (it stopped answering),
+  // not because its link was closed.
+  bool RemoteFellSilent() const { return remoteSilent_.load(); }
   int PlayerCount() const { return playerCount_.load(); }
   // Exactly two players counted and the link to the remote player not
   // broken. A broken link is the remote player's: once that player has gone
@@ -111,7 +114,7 @@ class CLanSession final : private os::NetEvents {
 
  private:
   void OnPlayerCreated(os::NetPlayerId id, bool local, const std::u16string& name) override;
-  void OnPlayerDestroyed(os::NetPlayerId id) override;
+  void OnPlayerDestroyed(os::NetPlayerId id, os::NetLeave why) override;
   void OnReceive(os::NetPlayerId from, const std::uint8_t* data, std::size_t size) override;
   void OnHostAnswer(const os::NetHostAnswer& answer) override;
   void OnSearchDone() override;
@@ -152,6 +155,7 @@ class CLanSession final : private os::NetEvents {
   static constexpr int kNoJoinFailure = -1;
   std::atomic<int> joinFailure_{kNoJoinFailure};
   std::atomic<bool> remoteLeft_{false};
+  std::atomic<bool> remoteSilent_{false};
   std::array<std::atomic<os::NetPlayerId>, 2> playerIds_{};
   std::array<std::string, 2> playerNames_;
   mutable std::mutex namesLock_;

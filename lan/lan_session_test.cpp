@@ -167,7 +167,7 @@ TEST_F(LanSessionTest, ABrokenLinkIsRestoredWhenANewPlayerJoins) {
     if (!c.protocolError) {
       EXPECT_FALSE(session_.TakeRemoteProtocolBreak()) << "a link that failed is no protocol error";
     }
-    Net().OnPlayerDestroyed(9);
+    Net().OnPlayerDestroyed(9, os::NetLeave::kLeft);
     EXPECT_EQ(LanBothPlayersPresent(), 0);
 
     Net().OnPlayerCreated(10, false, u"Polite");
@@ -191,13 +191,38 @@ TEST_F(LanSessionTest, PlayerCountFollowsCreatedAndDestroyedPlayers) {
   EXPECT_EQ(LanBothPlayersPresent(), 1);
   EXPECT_EQ(session_.GetPlayerName(0), "Me");
   EXPECT_EQ(session_.GetPlayerName(1), "Rival");
-  Net().OnPlayerDestroyed(9);
+  Net().OnPlayerDestroyed(9, os::NetLeave::kLeft);
   EXPECT_EQ(LanBothPlayersPresent(), 0);
   EXPECT_EQ(session_.GetPlayerName(1), "Rival");
   Net().OnPlayerCreated(10, false, u"Next");
   EXPECT_EQ(LanBothPlayersPresent(), 1);
   Net().OnPlayerCreated(11, false, u"Third");
   EXPECT_EQ(LanBothPlayersPresent(), 0);
+}
+
+// How the remote player went is kept until another comes: a closed link
+// is a player who left, a silent one a player who stopped answering.
+TEST_F(LanSessionTest, ARemotePlayerGoneIsToldAsLeftOrFallenSilent) {
+  struct Case {
+    os::NetPlayerId gone;
+    os::NetLeave why;
+    bool left, silent;
+  } cases[] = {
+      {9, os::NetLeave::kLeft, true, false},
+      {9, os::NetLeave::kSilent, true, true},
+      {1, os::NetLeave::kSilent, false, false},  // our own player: not the remote one
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(session_.Open(), kLanOk);
+    Net().OnPlayerCreated(1, true, u"Me");
+    Net().OnPlayerCreated(9, false, u"Rival");
+    Net().OnPlayerDestroyed(c.gone, c.why);
+    EXPECT_EQ(session_.RemoteLeft(), c.left);
+    EXPECT_EQ(session_.RemoteFellSilent(), c.silent);
+    Net().OnPlayerCreated(10, false, u"Next");
+    EXPECT_FALSE(session_.RemoteLeft());
+    EXPECT_FALSE(session_.RemoteFellSilent()) << "a new player has not gone";
+  }
 }
 
 TEST_F(LanSessionTest, RemoteNamesArriveInTheTextCodePage) {

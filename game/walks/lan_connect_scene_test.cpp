@@ -52,7 +52,7 @@ os::NetHostAnswer HostAnswer(std::uint8_t instance, std::u16string name) {
   answer.sessionName = std::move(name);
   answer.currentPlayers = 1;
   answer.maxPlayers = 2;
-  answer.address = 0x7F000001;
+  answer.address = 0x7F000000 + instance;  // each host a machine of its own: 127.0.0.<instance>
   answer.port = 2573;
   return answer;
 }
@@ -138,6 +138,9 @@ struct LanConnectRun final : LanConnectTest {
   using LanConnectTest::LanConnectTest;
   void TestBody() override {}
 };
+
+constexpr os::NetLeave kLeft = os::NetLeave::kLeft;
+constexpr os::NetLeave kSilent = os::NetLeave::kSilent;
 
 // Confirm the name at frame 3: the panel is on the host/join part by frame 40.
 constexpr std::uint32_t kChoiceFrame = 45;
@@ -454,6 +457,85 @@ TEST_F(LanConnectTest, TheWheelScrollsALongListAndAClickPicksTheRowShown) {
   EXPECT_EQ(fake.record().connects.back().sessionName, u"Eda") << "the second row shown is the third host";
 }
 
+// A list scrolled to its end that then shrinks (hosts gone silent) shows
+// the hosts that still answer: its view follows it up, never past its end.
+TEST_F(LanConnectTest, AListScrolledDownThatShrinksShowsTheHostsLeft) {
+  constexpr int kHosts = 12, kStaying = 4;
+  game.Click(3, kConfirmX, kConfirmY);
+  game.Click(kChoiceFrame, kJoinX, kButtonY);
+  game.MoveMouse(kRoleFrame + 4, kRowX, kFirstRowY);
+  // Everybody answers once, then only the first four, every 10 frames.
+  const auto answer = [this](std::uint8_t hosts) {
+    return [this, hosts](GameHarness&) {
+      for (std::uint8_t i = 1; i <= hosts; ++i) {
+        Net().OnHostAnswer(HostAnswer(i, u"Host" + std::u16string(1, static_cast<char16_t>(u'@' + i))));
+      }
+    };
+  };
+  game.At(kRoleFrame + 5, answer(kHosts));
+  for (std::uint32_t f = kRoleFrame + 15; f < kRoleFrame + 200; f += 10) game.At(f, answer(kStaying));
+  for (std::uint32_t f = kRoleFrame + 8; f < kRoleFrame + 20; f += 2) {
+    game.At(f, [](GameHarness& h) {
+      const auto delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(-120));
+      h.Window()->PostMessage({os::kMsgMouseWheel, static_cast<std::uint64_t>(delta) << 16, 0});
+    });
+  }
+  std::vector<int> firstRows;
+  std::vector<bool> notices;
+  onFrame = [&](CGame& g, std::uint32_t, CLanConnectScene* scene) {
+    firstRows.push_back(scene != nullptr ? scene->GetFirstRow() : -1);
+    notices.push_back(g.GetDisplay().GetBackBuffer().GetPixel(kNoticeX, kNoticeY) == kNoticeFill);
+  };
+  game.Run(kRoleFrame + 200);
+  const auto at = [&](std::uint32_t frame) { return static_cast<std::size_t>(frame); };
+  const int visible = kHosts - firstRows[at(kRoleFrame + 25)];
+  ASSERT_GT(firstRows[at(kRoleFrame + 25)], kStaying) << "scrolled past the rows that stay";
+  ASSERT_EQ(rowIds[at(kRoleFrame + 199)].size(), static_cast<std::size_t>(kStaying)) << "the others expired";
+  EXPECT_EQ(firstRows[at(kRoleFrame + 199)], std::max(kStaying - visible, 0));
+  EXPECT_FALSE(notices[at(kRoleFrame + 199)]) << "no \"no duel found\" beside four hosts";
+  EXPECT_EQ(selected[at(kRoleFrame + 199)], 0) << "the first host is under the pointer";
+}
+
+// After a failed join the new search hears the hosts again in another order
+// (and not all at once): each keeps its row, so the pointer stays on the host
+// it was on and a second click picks it again.
+TEST_F(LanConnectTest, AfterAFailedJoinTheHostsKeepTheirRows) {
+  const char16_t* const names[] = {u"Ada", u"Bo", u"Cara", u"Dov"};
+  game.Click(3, kConfirmX, kConfirmY);
+  game.Click(kChoiceFrame, kJoinX, kButtonY);
+  game.At(kRoleFrame + 5, [&](GameHarness&) {
+    for (std::uint8_t i = 0; i < 4; ++i) Net().OnHostAnswer(HostAnswer(static_cast<std::uint8_t>(i + 1), names[i]));
+  });
+  game.Click(kRoleFrame + 10, kRowX, kFirstRowY + 2 * kRowPitch);  // Cara
+  constexpr std::uint32_t kFailed = kRoleFrame + 14;
+  game.At(kFailed, [this](GameHarness&) { Net().OnConnectFailed(os::NetConnectFailure::kSessionFull); });
+  // The new search: Dov and Bo first, a moment later Cara and Ada.
+  game.At(kFailed + 3, [&](GameHarness&) {
+    Net().OnHostAnswer(HostAnswer(4, names[3]));
+    Net().OnHostAnswer(HostAnswer(2, names[1]));
+  });
+  game.At(kFailed + 8, [&](GameHarness&) {
+    fake.record().connectResult = os::NetResult::kOk;
+    Net().OnHostAnswer(HostAnswer(3, names[2]));
+    Net().OnHostAnswer(HostAnswer(1, names[0]));
+  });
+  game.Click(kFailed + 12, kRowX, kFirstRowY + 2 * kRowPitch);
+  std::vector<std::vector<std::string>> shown;
+  onFrame = [&](CGame&, std::uint32_t, CLanConnectScene* scene) {
+    shown.push_back({});
+    if (scene == nullptr) return;
+    for (const auto& row : scene->GetRows()) shown.back().push_back(row->id != 0 ? row->name : "");
+  };
+  game.Run(kFailed + 16);
+  const auto at = [&](std::uint32_t frame) { return static_cast<std::size_t>(frame); };
+  EXPECT_EQ(states[at(kFailed + 2)], State::kHostList) << "back on the list";
+  EXPECT_EQ(shown[at(kFailed + 5)], (std::vector<std::string>{"", "Bo", "", "Dov"})) << "the others' rows wait";
+  EXPECT_EQ(shown[at(kFailed + 10)], (std::vector<std::string>{"Ada", "Bo", "Cara", "Dov"}));
+  EXPECT_EQ(selected[at(kFailed + 10)], 2) << "the pointer is on Cara again";
+  ASSERT_EQ(fake.record().connects.size(), 2u);
+  EXPECT_EQ(fake.record().connects.back().sessionName, u"Cara");
+}
+
 TEST_F(LanConnectTest, ANewSearchNeverShowsTheHostsOfTheLastOne) {
   game.Click(3, kConfirmX, kConfirmY);
   game.Click(kChoiceFrame, kJoinX, kButtonY);
@@ -511,10 +593,14 @@ TEST(LanConnectTables, EveryFailedJoinIsToldAndTheListCanBeUsedAgain) {
        [](LanConnectRun& t) { t.Net().OnConnectFailed(Failure::kRefused); }, lan_words::kDuelClosed, true},
       {"unreachable", kBeforeWelcome, [](LanConnectRun& t) { t.Net().OnConnectFailed(Failure::kUnreachable); },
        lan_words::kUnreachable},
-      {"leaves right after its welcome", kAfterWelcome, [](LanConnectRun& t) { t.Net().OnPlayerDestroyed(9); },
+      {"leaves right after its welcome", kAfterWelcome, [](LanConnectRun& t) { t.Net().OnPlayerDestroyed(9, kLeft); },
        lan_words::kLeftBeforeTheDuel},
-      {"leaves during the exchange", kDuringExchange, [](LanConnectRun& t) { t.Net().OnPlayerDestroyed(9); },
+      {"leaves during the exchange", kDuringExchange, [](LanConnectRun& t) { t.Net().OnPlayerDestroyed(9, kLeft); },
        lan_words::kLeftBeforeTheDuel},
+      {"stops answering right after its welcome", kAfterWelcome,
+       [](LanConnectRun& t) { t.Net().OnPlayerDestroyed(9, kSilent); }, lan_words::kStoppedAnswering},
+      {"stops answering during the exchange", kDuringExchange,
+       [](LanConnectRun& t) { t.Net().OnPlayerDestroyed(9, kSilent); }, lan_words::kStoppedAnswering},
       {"sends junk during the exchange", kDuringExchange, [](LanConnectRun& t) { t.PeerSends({0xEE, 0xEE, 1}); },
        lan_words::kNotThisGame},
       {"a wrong length right after its welcome", kAfterWelcome, PeerSendsWrongLength, lan_words::kNotThisGame},
@@ -562,7 +648,9 @@ TEST(LanConnectTables, EveryFailedJoinIsToldAndTheListCanBeUsedAgain) {
     EXPECT_TRUE(t.Played(EffectRequest(3)));
     if (c.step != kAtConnect) {
       EXPECT_EQ(t.fake.record().searches.size(), 2u) << "a new search";
-      EXPECT_TRUE(t.rowIds[at(kFailed + 4)].empty()) << "the failed host shows only when it answers";
+      const std::vector<int>& ids = t.rowIds[at(kFailed + 4)];
+      EXPECT_EQ(std::count(ids.begin(), ids.end(), 0), static_cast<long>(ids.size()))
+          << "the failed host shows only when it answers";
     }
     if (c.hostDropped) {
       EXPECT_TRUE(t.rowIds[at(kFailed + 11)].empty()) << "its answers list it no more";
@@ -663,7 +751,9 @@ TEST(LanConnectTables, AHostWhoseJoinerLeavesWaitsForAnother) {
     std::function<void(LanConnectRun&)> fail;
     unsigned words;
   } cases[] = {
-      {"leaves", [](LanConnectRun& t) { t.Net().OnPlayerDestroyed(9); }, lan_words::kLeftBeforeTheDuel},
+      {"leaves", [](LanConnectRun& t) { t.Net().OnPlayerDestroyed(9, kLeft); }, lan_words::kLeftBeforeTheDuel},
+      {"stops answering", [](LanConnectRun& t) { t.Net().OnPlayerDestroyed(9, kSilent); },
+       lan_words::kStoppedAnswering},
       {"sends junk", [](LanConnectRun& t) { t.PeerSends({0xEE, 0xEE, 1}); }, lan_words::kNotThisGame},
       {"sends a packet of a wrong length", PeerSendsWrongLength, lan_words::kNotThisGame},
   };
@@ -678,7 +768,7 @@ TEST(LanConnectTables, AHostWhoseJoinerLeavesWaitsForAnother) {
     });
     t.game.At(kRoleFrame + 16, [&](GameHarness&) { c.fail(t); });
     t.game.At(kRoleFrame + 24, [&t, &c](GameHarness&) {
-      if (c.words == lan_words::kNotThisGame) t.Net().OnPlayerDestroyed(9);  // the dropped link goes
+      if (c.words == lan_words::kNotThisGame) t.Net().OnPlayerDestroyed(9, kLeft);  // the dropped link goes
       t.Net().OnPlayerCreated(10, false, u"Dov");
     });
     t.game.At(kRoleFrame + 30, [&t](GameHarness&) { t.PeerSends(DeckMessage(std::vector<std::uint16_t>(40, 1))); });

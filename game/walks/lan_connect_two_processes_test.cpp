@@ -4,6 +4,7 @@
 // with the pointer as a player would and reports what it reached.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -15,7 +16,9 @@
 #include "engine/state/duel.h"
 #include "engine/state/net_state.h"
 #include "lan/connect/lan_connect_scene.h"
+#include "lan/lan_helper.h"
 #include "lan/lan_session.h"
+#include "platform/os/fake/answer_flood.h"
 #include "platform/os/fake/child_process.h"
 #include "platform/os/window.h"
 #include "shell/core/scene_ids.h"
@@ -71,7 +74,10 @@ void Tap(GameHarness& game, int x, int y) {
 
 // One copy of the game. ZANTRI_LAN_ROLE: host, join, or host-cancels (hosts
 // and presses Escape once the joiner's deck has arrived); ZANTRI_LAN_NAME;
-// ZANTRI_LAN_PORT. Reports "state N" lines as it goes, then "left SCENE" with
+// ZANTRI_LAN_PORT; a joiner searches 127.0.0.1, or with ZANTRI_LAN_PICK the
+// whole loopback (its broadcast address) and picks only the host of that name.
+// Reports "state N" lines as it goes (a joiner "rows N" whenever the number
+// of hosts its list shows changes), then "left SCENE" with
 // the names, the seed and the deck digests of the duel it set up, or "back
 // STATE WORDS" when it stepped back from connecting (to the list or the
 // choice) with the words shown then.
@@ -80,6 +86,7 @@ TEST(LanConnectChild, DISABLED_Play) {
   const std::string name = Env("ZANTRI_LAN_NAME");
   const std::uint32_t port = static_cast<std::uint32_t>(std::strtoul(Env("ZANTRI_LAN_PORT").c_str(), nullptr, 10));
   const bool hosting = role != "join";
+  const std::string pick = Env("ZANTRI_LAN_PICK");
 
   GameHarness game;
   game.StartAt(SCENE_LAN_CONNECT);
@@ -91,13 +98,15 @@ TEST(LanConnectChild, DISABLED_Play) {
     config.net.linkTimeoutMs = 120000;
     config.net.handshakeTimeoutMs = 120000;
     config.net.searchRetryMs = 300;
+    config.net.broadcastAddress = "127.255.255.255";
     session = std::make_unique<CLanSession>(config);
     g_Registry->WriteString(kRegistrySystemKey, kRegPlayerName, name);
-    g_Registry->WriteString(kRegistrySystemKey, kRegHostName, "127.0.0.1");
+    g_Registry->WriteString(kRegistrySystemKey, kRegHostName, pick.empty() ? "127.0.0.1" : "");
     g_Registry->WriteDword(kRegistrySystemKey, kRegPortNo, port);
     g_DeckSlots[1] = DeckRecord{};
   });
   int lastState = -1;
+  std::size_t lastRows = 0;
   std::uint32_t leftAt = 0;
   bool reported = false, cancelled = false, connected = false;
   game.AfterFrame([&](CGame& g, std::uint32_t frame) {
@@ -139,14 +148,23 @@ TEST(LanConnectChild, DISABLED_Play) {
       case State::kHostOrJoin:
         if (frame % 10 == 5) Tap(game, hosting ? kHostX : kJoinX, kButtonY);
         break;
-      case State::kHostList:
-        for (std::size_t i = 0; i < scene->GetRows().size(); ++i) {
-          if (scene->GetRows()[i]->id != 0 && frame % 10 == 5) {
+      case State::kHostList: {
+        const auto& rows = scene->GetRows();
+        const auto shown = static_cast<std::size_t>(
+            std::count_if(rows.begin(), rows.end(), [](const auto& row) { return row->id != 0; }));
+        if (shown != lastRows) {
+          lastRows = shown;
+          os::ReportToParent("rows " + std::to_string(shown));
+        }
+        // A row in view (the list shows its first seven).
+        for (std::size_t i = 0; i < rows.size() && i < 7; ++i) {
+          if (rows[i]->id != 0 && (pick.empty() || rows[i]->name == pick) && frame % 10 == 5) {
             Tap(game, kRowX, kFirstRowY + static_cast<int>(i) * kRowPitch);
             break;
           }
         }
         break;
+      }
       case State::kConnected:
         // The Escape reaches the screen in the next frame, before the host
         // sends the seed.
@@ -251,6 +269,47 @@ TEST(LanConnectTwoProcesses, CancelDuringTheExchangeReturnsBothSides) {
   EXPECT_EQ(hosted.backTo, State::kHostOrJoin);
   EXPECT_EQ(joined.backTo, State::kHostList);
   EXPECT_NE(joined.words.find("Ayla (127.0.0.1) left before the duel began."), std::string::npos) << joined.words;
+  EXPECT_EQ(host.Wait(), 0);
+  EXPECT_EQ(joiner.Wait(), 0);
+}
+
+// A peer on the loopback answers every search for 40 sessions of its own,
+// the same each time, from one address: the joiner's list keeps room for
+// others, and a real host that starts hosting while the flood goes on is
+// listed, picked and joined.
+TEST(LanConnectTwoProcesses, AFloodOfAnswersFromOneAddressHidesNoRealHost) {
+  const std::uint32_t port = FreePort();
+  ASSERT_NE(port, 0u);
+  os::AnswerFlood flood(kLanApplicationId, "127.0.0.2", "127.255.255.255", static_cast<std::uint16_t>(port), 40, false);
+  ASSERT_TRUE(flood.ok());
+  std::vector<std::string> joinerEnvironment = ChildEnvironment("join", "Bram", port);
+  joinerEnvironment.push_back("ZANTRI_LAN_PICK=Ayla");
+  os::ChildProcess joiner("LanConnectChild.DISABLED_Play", joinerEnvironment);
+  // The flood first: the host starts once the joiner's list shows it.
+  std::size_t mostRows = 0;
+  for (int lines = 0; lines < 200 && mostRows == 0; ++lines) {
+    const std::string line = joiner.ReadLine();
+    ASSERT_NE(line, "timeout") << "the joiner's list stays empty";
+    if (line.rfind("rows ", 0) == 0) mostRows = std::stoul(line.substr(5));
+  }
+  os::ChildProcess host("LanConnectChild.DISABLED_Play", ChildEnvironment("host", "Ayla", port));
+  Outcome joined;
+  for (int lines = 0; lines < 500 && joined.scene < 0; ++lines) {
+    const std::string line = joiner.ReadLine();
+    if (line == "timeout") break;
+    if (line.rfind("rows ", 0) == 0) mostRows = std::max<std::size_t>(mostRows, std::stoul(line.substr(5)));
+    if (line.rfind("left ", 0) == 0) {
+      std::istringstream in(line.substr(5));
+      in >> joined.scene >> joined.names[0] >> joined.names[1];
+    }
+  }
+  const Outcome hosted = Follow(host, "host");
+  EXPECT_GT(flood.answered(), 0);
+  EXPECT_LE(mostRows, kLanMaxHostsPerAddress + 1) << "the flood's rows, and the host's";
+  EXPECT_EQ(joined.scene, SCENE_JANKEN) << "the real host was listed and joined";
+  EXPECT_EQ(joined.names[1], "Ayla");
+  EXPECT_EQ(hosted.scene, SCENE_JANKEN);
+  EXPECT_EQ(hosted.names[1], "Bram");
   EXPECT_EQ(host.Wait(), 0);
   EXPECT_EQ(joiner.Wait(), 0);
 }

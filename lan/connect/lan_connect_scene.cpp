@@ -241,7 +241,13 @@ void CLanConnectScene::ScrollTo(int row) {
   const int visible = VisibleRows();
   if (row < m_firstRow) m_firstRow = row;
   if (row >= m_firstRow + visible) m_firstRow = row - visible + 1;
-  m_firstRow = std::clamp(m_firstRow, 0, std::max(RowCount() - visible, 0));
+  ClampFirstRow();
+}
+
+// The view never begins below the last full page: a list that shrinks while
+// scrolled down shows its last rows, not an empty page.
+void CLanConnectScene::ClampFirstRow() {
+  m_firstRow = std::clamp(m_firstRow, 0, std::max(RowCount() - VisibleRows(), 0));
 }
 
 int CLanConnectScene::NextHostRow(int from, int step) const {
@@ -474,16 +480,27 @@ void CLanConnectScene::StepOpenRole() {
   m_state = m_choice != 0 ? kConnected : kHostList;
 }
 
-void CLanConnectScene::ForgetRows() { m_rows.clear(); }
+void CLanConnectScene::ForgetRows() {
+  m_rows.clear();
+  m_regatherFrames = 0;
+}
+
+std::size_t CLanConnectScene::HostPlace(const os::NetGuid& instance) {
+  auto at = std::find(m_hostOrder.begin(), m_hostOrder.end(), instance);
+  if (at == m_hostOrder.end()) at = m_hostOrder.insert(m_hostOrder.end(), instance);
+  return static_cast<std::size_t>(at - m_hostOrder.begin());
+}
 
 bool CLanConnectScene::IsClosedHost(const os::NetGuid& instance) const {
   return std::find(m_closedHosts.begin(), m_closedHosts.end(), instance) != m_closedHosts.end();
 }
 
-// The hosts that answer, one row each from the top in the order they first
-// answered: a host that has gone leaves no gap, and a host whose game port
-// turned a join away shows no more. A row keeps its label while its host
-// keeps its name.
+// The hosts that answer, one row each from the top in the order this screen
+// first showed them: a host that has gone leaves no gap, and a host whose
+// game port turned a join away shows no more. A row keeps its label while
+// its host keeps its name. While a new search gathers the hosts again (after
+// a failed join), the rows of the hosts it has not heard yet keep their
+// places, empty, so that no host moves under the pointer.
 void CLanConnectScene::RefreshRows() {
   if (g_LanSession == nullptr) return;
   const LanHostList* list = g_LanSession->LockHostList();
@@ -492,16 +509,16 @@ void CLanConnectScene::RefreshRows() {
     for (const LanHostEntry& entry : *list) {
       if (!entry.valid || IsClosedHost(entry.answer.instance)) continue;
       const auto kept = std::find_if(m_rows.begin(), m_rows.end(), [&entry](const CLinkedPtr<LanHostRow>& row) {
-        return row->id == entry.id;
+        return row->instance == entry.answer.instance;
       });
       const bool fresh = kept == m_rows.end();
       if (fresh) {
-        rows.PushOwned(new LanHostRow)->id = entry.id;
+        rows.PushOwned(new LanHostRow)->instance = entry.answer.instance;
       } else {
         rows.push_back(*kept);
       }
       LanHostRow& row = *rows.back();
-      row.instance = entry.answer.instance;
+      row.id = entry.id;
       row.address = DottedAddress(entry.answer.address);
       std::string name = EntryName(entry);
       if (fresh || name != row.name) {
@@ -509,9 +526,30 @@ void CLanConnectScene::RefreshRows() {
         RenderRowLabel(row);
       }
     }
-    m_rows = std::move(rows);
+    if (m_regatherFrames > 0) {
+      for (const auto& earlier : m_rows) {
+        const bool heard = std::any_of(rows.begin(), rows.end(),
+                                       [&](const auto& row) { return row->instance == earlier->instance; });
+        if (!heard && !IsClosedHost(earlier->instance)) {
+          rows.push_back(earlier);
+          rows.back()->id = 0;
+        }
+      }
+    }
+    std::vector<std::pair<std::size_t, CLinkedPtr<LanHostRow>>> placed;
+    for (const auto& row : rows) placed.emplace_back(HostPlace(row->instance), row);
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_rows.clear();
+    for (auto& [place, row] : placed) m_rows.push_back(row);
+    // Bounded: the hosts no row shows any more give way.
+    if (m_hostOrder.size() > kRememberedHosts) {
+      std::erase_if(m_hostOrder, [this](const os::NetGuid& known) {
+        return std::none_of(m_rows.begin(), m_rows.end(), [&](const auto& row) { return row->instance == known; });
+      });
+    }
   }
   g_LanSession->UnlockHostList();
+  ClampFirstRow();
 }
 
 void CLanConnectScene::RenderRowLabel(LanHostRow& row) {
@@ -534,6 +572,7 @@ void CLanConnectScene::StepHostList(int px, int py) {
     ++m_counter;
   }
   RefreshRows();
+  if (m_regatherFrames > 0) --m_regatherFrames;
   ForgetToldWordsOnChange();
   // The pointer goes to the first row as soon as the list has one: at once
   // over the rows of an earlier search, else when the first host answers.
@@ -553,7 +592,8 @@ void CLanConnectScene::StepHostList(int px, int py) {
   }
   // The wheel scrolls the list when it holds more hosts than it shows.
   if (g_Mouse != nullptr && g_Mouse->GetWheelDelta() != 0) {
-    m_firstRow = std::clamp(m_firstRow - g_Mouse->GetWheelDelta(), 0, std::max(RowCount() - VisibleRows(), 0));
+    m_firstRow -= g_Mouse->GetWheelDelta();
+    ClampFirstRow();
     g_Mouse->ConsumeWheel();
   }
   m_selectedRow = RowAt(px, py);
@@ -616,7 +656,9 @@ void CLanConnectScene::TellBesideList(std::string words) {
 
 std::vector<int> CLanConnectScene::ShownHostIds() const {
   std::vector<int> ids;
-  for (const auto& row : m_rows) ids.push_back(row->id);
+  for (const auto& row : m_rows) {
+    if (row->id != 0) ids.push_back(row->id);
+  }
   return ids;
 }
 
@@ -683,7 +725,7 @@ void CLanConnectScene::StepConnected() {
         ConnectionFailed(PeerWords(WordsOfFailure(failure)));
       } else if (!hosting && g_LanSession != nullptr && g_LanSession->RemoteLeft()) {
         // Welcomed, and gone again before the exchange began.
-        ConnectionFailed(PeerWords(lan_words::kLeftBeforeTheDuel));
+        ConnectionFailed(PeerWords(GoneWords()));
       }
       break;
     case 2: {
@@ -712,7 +754,7 @@ void CLanConnectScene::StepConnected() {
           // The peer broke the protocol (its link dropped for it, or still
           // linked after the engine's abort); else it has gone.
           const bool linked = g_LanSession->TakeRemoteProtocolBreak() || g_LanSession->PlayerCount() == 2;
-          ConnectionFailed(PeerWords(linked ? lan_words::kNotThisGame : lan_words::kLeftBeforeTheDuel));
+          ConnectionFailed(PeerWords(linked ? lan_words::kNotThisGame : GoneWords()));
         }
       } else {
         // Its deck, then (for a joiner) the duel's seed.
@@ -724,6 +766,11 @@ void CLanConnectScene::StepConnected() {
       m_nextScene = SCENE_JANKEN;
       break;
   }
+}
+
+unsigned CLanConnectScene::GoneWords() {
+  const bool silent = g_LanSession != nullptr && g_LanSession->RemoteFellSilent();
+  return silent ? lan_words::kStoppedAnswering : lan_words::kLeftBeforeTheDuel;
 }
 
 void CLanConnectScene::CancelConnecting() {
@@ -753,13 +800,15 @@ void CLanConnectScene::ConnectionFailed(const std::string& why) {
 void CLanConnectScene::BackToList(std::string words) {
   m_words = std::move(words);
   // A fresh search: the host that failed shows again only while it answers
-  // and has a free seat.
+  // and has a free seat. The list stays as it was scrolled, each host in its
+  // row, and the pointer where it is.
   if (g_LanSession != nullptr && g_LanSession->Open() == kLanOk &&
       g_LanSession->Search(m_settings.hostName, m_settings.port) == kLanOk) {
-    ForgetRows();
+    for (const auto& row : m_rows) row->id = 0;
+    m_regatherFrames = kRegatherFrames;
     TellBesideList(m_words);
     m_state = kHostList;
-    m_counter = 0;
+    m_counter = 2;
     return;
   }
   SlideBack();

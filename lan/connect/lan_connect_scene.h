@@ -77,6 +77,7 @@ inline constexpr unsigned kHostNotOpened = 4253;  // "%d": the port
 inline constexpr unsigned kSearchNotStartedAt = 4254;  // "%s": the host name searched for
 inline constexpr unsigned kSearchNotStarted = 4255;
 inline constexpr unsigned kNetworkNotOpened = 4256;
+inline constexpr unsigned kStoppedAnswering = 4266;
 }  // namespace lan_words
 
 // The three settings; a port outside 1-65535 reads as the default.
@@ -166,6 +167,13 @@ class CLanConnectScene : public CScene {
   // Frames a failed join's words stand at least beside the new list before
   // a change of the list takes them away.
   static constexpr int kFailureReadFrames = 300;
+  // Frames a new search after a failed join has to hear the listed hosts
+  // again before their rows give up their places: on a LAN every host
+  // answers the search's first query within a moment (a third of a second
+  // at 30 frames a second), and a host gone since leaves no gap for long.
+  static constexpr int kRegatherFrames = 10;
+  // Hosts whose place in the list's order is remembered, at most.
+  static constexpr std::size_t kRememberedHosts = 128;
   const CLinkedPtrVector<LanHostRow>& GetRows() const { return m_rows; }
   // Where an item's glide goes; false for no such item.
   bool ItemPoint(int item, int* x, int* y) const;
@@ -181,6 +189,10 @@ class CLanConnectScene : public CScene {
   int RowCount() const;
   // Scrolls the list so that the row is in view.
   void ScrollTo(int row);
+  void ClampFirstRow();
+  // The host's place in the order the list shows its hosts; a host not seen
+  // before takes the next.
+  std::size_t HostPlace(const os::NetGuid& instance);
   // The next row after `from` in steps of `step` (1 down, -1 up) that shows a
   // host; -1 for none.
   int NextHostRow(int from, int step) const;
@@ -218,6 +230,9 @@ class CLanConnectScene : public CScene {
   void RenderRowLabel(LanHostRow& row);
   void ForgetRows();
   bool IsClosedHost(const os::NetGuid& instance) const;
+  // The words for the other player gone before the duel: it left, or it
+  // stopped answering.
+  static unsigned GoneWords();
   bool HandshakeStep();
 
   void DrawScreen(CImage* target);
@@ -236,6 +251,9 @@ class CLanConnectScene : public CScene {
   int m_nextScene = -1;
   CTextInputBox m_nameBox;
   CLinkedPtrVector<LanHostRow> m_rows;
+  // Every host the list has shown, in the order it showed them first.
+  std::vector<os::NetGuid> m_hostOrder;
+  int m_regatherFrames = 0;
   // The other player as the words name it: the name (in the text code page)
   // and, for a host picked from the list, its address.
   std::string m_peerName;

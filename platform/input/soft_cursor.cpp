@@ -34,9 +34,16 @@ void CSoftCursor::SetEnabled(bool enabled) {
 }
 
 void CSoftCursor::SetSystemCursorVisible(bool visible) {
-  if (visible == (systemCursorShown_ != 0)) return;
+  CApplication* app = GetThreadApp();
+  // The window may have shown or hidden the system pointer meanwhile (a
+  // change of screen mode, a box): what it shows counts, not only what was
+  // asked of it last.
+  const bool windowAgrees = app == nullptr || app->window().cursorShown() == visible;
+  if (visible == (systemCursorShown_ != 0) && windowAgrees) return;
   systemCursorShown_ = visible ? 1 : 0;
-  if (CApplication* app = GetThreadApp()) app->window().HideSystemCursor(!visible);
+  if (app == nullptr) return;
+  app->window().HideSystemCursor(!visible);
+  if (visible) app->window().ShowSystemCursor(true);
 }
 
 // The host gives the pointer relative to the client area, whose origin is

@@ -84,6 +84,42 @@ TEST_F(SoftCursorTest, ShowsTheSystemPointerWhereItMustNotDraw) {
   EXPECT_EQ(frame_.draws.size(), 1u);
 }
 
+// A cursor that has no picture to draw shows the system pointer each frame:
+// whatever hid it meanwhile behind the cursor's back (a change of screen
+// mode, the game after a box), the next frame shows it again. A cursor that
+// draws its own keeps the system pointer hidden.
+TEST_F(SoftCursorTest, TheSystemPointerStandsInWhateverHidItMeanwhile) {
+  struct Case {
+    const char* what;
+    void (*hide)(CWindow& window);
+  } cases[] = {
+      {"a change of screen mode", [](CWindow& window) { window.ShowSystemCursor(false); }},
+      {"the game after a box", [](CWindow& window) { window.HideSystemCursor(true); }},
+      {"a box, then the game after it",
+       [](CWindow& window) {
+         window.HideSystemCursor(false);
+         window.HideSystemCursor(true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CSoftCursor cursor;
+    cursor.SetImage(handle_, 0, 0);
+    host_->SetCursorPos({10, 10});
+    cursor.OnPostDraw(&frame_);
+    ASSERT_FALSE(host_->cursorShown()) << "control: its own picture, no system pointer";
+    cursor.SetSystemCursorVisible(true);  // a frame without a picture
+    ASSERT_TRUE(host_->cursorShown());
+    c.hide(app_.window());
+    ASSERT_FALSE(host_->cursorShown());
+    cursor.SetSystemCursorVisible(true);  // the next frame
+    EXPECT_TRUE(host_->cursorShown()) << "a pointer is seen";
+    c.hide(app_.window());
+    cursor.OnPostDraw(&frame_);
+    EXPECT_FALSE(host_->cursorShown()) << "its own picture again, the system pointer hidden";
+  }
+}
+
 TEST_F(SoftCursorTest, FullScreenLeavesTheMenuBarToTheSystemPointer) {
   MenuDisplay display;
   SetThreadDisplay(&display);

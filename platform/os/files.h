@@ -158,9 +158,10 @@ class FileReplacement {
 using WrittenNameTest = std::function<bool(std::string_view writtenName)>;
 
 // Removes what interrupted writes (WriteFileAtomically, FileReplacement)
-// left in the folder: their temporary files ".<name>.<unique>.tmp", for the
-// names `writesName` says the caller writes there, and only those no live
-// writer still holds. Every other file, another program's temporary files
+// left in the folder: their temporary files ".<name>.<unique>.tmp", <unique>
+// being the eight hexadecimal capitals those writers make, for the names
+// `writesName` says the caller writes there, and only those no live writer
+// still holds. Every other file, another program's temporary files
 // among them, and folders are left alone.
 void RemoveInterruptedWrites(std::string_view folder, const WrittenNameTest& writesName);
 

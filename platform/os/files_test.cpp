@@ -292,8 +292,21 @@ TEST(FilesChild, DISABLED_HoldsAReplacementHalfWritten) {
 TEST(InterruptedWrites, OnlyTheCallersOwnFilesThatNoWriterHoldsAreRemoved) {
   os::ScopedTempFolder tmp;
   const auto writesSaves = [](std::string_view written) { return written == "save.dat"; };
-  const std::vector<std::string> foreign = {".x.tmp", ".editor-backup.tmp", ".notes.txt.12345.tmp", "keep.tmp",
-                                            ".save.dat.tmp", ".other.dat.0A1B2C3D.tmp"};
+  // Names another program may give its own files: ours only in part, or
+  // with a unique part that none of our writers makes.
+  const std::vector<std::string> foreign = {".x.tmp",
+                                            ".editor-backup.tmp",
+                                            ".notes.txt.12345.tmp",
+                                            "keep.tmp",
+                                            ".save.dat.tmp",
+                                            ".other.dat.0A1B2C3D.tmp",
+                                            ".save.dat.d.tmp",
+                                            ".save.dat.12345.tmp",
+                                            ".save.dat.0a1b2c3d.tmp",
+                                            ".save.dat.0A1B2C3G.tmp",
+                                            ".save.dat.0A1B2C3D4.tmp",
+                                            ".save.dat.0A1B2C3.tmp",
+                                            "save.dat.0A1B2C3D.tmp"};
   for (const std::string& name : foreign) WriteHostFile(tmp.Host(name), "theirs");
   WriteHostFile(tmp.Host(".save.dat.0A1B2C3D.tmp"), "left by a write cut short");
   ASSERT_EQ(mkdir(tmp.Host(".save.dat.FFFFFFFF.tmp").c_str(), 0700), 0);
@@ -306,7 +319,8 @@ TEST(InterruptedWrites, OnlyTheCallersOwnFilesThatNoWriterHoldsAreRemoved) {
   os::RemoveInterruptedWrites(tmp.programPath(), writesSaves);
 
   for (const std::string& name : foreign) EXPECT_EQ(ReadHostFile(tmp.Host(name)), "theirs") << name;
-  EXPECT_FALSE(os::FileExists(tmp.Program(".save.dat.0A1B2C3D.tmp")));
+  // By its host name: a program path may find a name in another case.
+  EXPECT_NE(::access(tmp.Host(".save.dat.0A1B2C3D.tmp").c_str(), F_OK), 0);
   EXPECT_TRUE(os::FolderExists(tmp.Program(".save.dat.FFFFFFFF.tmp")));
   EXPECT_EQ(ReadHostFile(tmp.Host(".save.dat.11111111.tmp")), "theirs") << "a link, not the writer's file";
   EXPECT_TRUE(os::FileExists(held)) << "the live writer's file";

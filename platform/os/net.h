@@ -62,11 +62,17 @@ struct NetHostAnswer {
   std::uint16_t port = 0;       // the host's TCP port
 };
 
+// How a player's link ended.
+enum class NetLeave {
+  kLeft,    // closed: by the player's program, or by this one
+  kSilent,  // nothing came from the player within the link timeout
+};
+
 class NetEvents {
  public:
   // A player joined the session; `local` for this program's own player.
   virtual void OnPlayerCreated(NetPlayerId id, bool local, const std::u16string& name) = 0;
-  virtual void OnPlayerDestroyed(NetPlayerId id) = 0;
+  virtual void OnPlayerDestroyed(NetPlayerId id, NetLeave why) = 0;
   virtual void OnReceive(NetPlayerId from, const std::uint8_t* data, std::size_t size) = 0;
   virtual void OnHostAnswer(const NetHostAnswer& answer) = 0;
   // The search ended (cancelled, replaced by a connection, or the peer closed).

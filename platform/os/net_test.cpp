@@ -104,10 +104,10 @@ class Recorder final : public os::NetEvents {
     ++present_;
     log_.push_back("created " + std::to_string(id) + (local ? " local " : " ") + std::string(name.begin(), name.end()));
   }
-  void OnPlayerDestroyed(os::NetPlayerId id) override {
+  void OnPlayerDestroyed(os::NetPlayerId id, os::NetLeave why) override {
     std::lock_guard lock(mutex_);
     --present_;
-    log_.push_back("destroyed " + std::to_string(id));
+    log_.push_back("destroyed " + std::to_string(id) + (why == os::NetLeave::kSilent ? " silent" : ""));
   }
   void OnReceive(os::NetPlayerId from, const std::uint8_t*, std::size_t size) override {
     std::lock_guard lock(mutex_);
@@ -289,6 +289,7 @@ TEST_F(NetHostTest, SilentPeerIsDroppedAfterTheLinkTimeout) {
   EXPECT_EQ(client.NextFrameType(), kFramePing);  // the host keeps the link alive
   clock.Advance(os::NetConfig{}.linkTimeoutMs);
   EXPECT_TRUE(WaitFor([&] { return host_.present() == 1; }));
+  EXPECT_EQ(host_.log().back(), "destroyed 2 silent") << "told as silent, not as gone";
 }
 
 TEST_F(NetHostTest, HeartbeatsKeepAnIdleLinkAlive) {

@@ -60,6 +60,12 @@ struct SettingsRepair {
 // "<file>.prev": the settings file as it was before the last change.
 std::string PreviousGenerationPath(const std::string& path);
 
+// Whether a file name (no folder) is one the store writes beside its
+// settings file `fileName`: the file itself, "<file>.prev", and the copies
+// of a damaged file, "<file>.bak", "<file>.2.bak" ... up to the last number
+// it uses. Its lock file "<file>.lock" is not written, only opened.
+bool IsSettingsFileName(std::string_view fileName, std::string_view name);
+
 class SettingsStore {
  public:
   // The store at a host path; DefaultPath() when empty.

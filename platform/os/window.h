@@ -250,7 +250,9 @@ std::unique_ptr<HostWindow> CreateSdlWindow();
 // kMbDefaultButton2 makes the second button the one Enter chooses.
 enum : std::uint32_t { kMbOk = 0x0, kMbOkCancel = 0x1, kMbYesNoCancel = 0x3, kMbYesNo = 0x4,
                        kMbIconError = 0x10, kMbIconQuestion = 0x20, kMbIconWarning = 0x30,
-                       kMbIconInformation = 0x40, kMbDefaultButton2 = 0x100 };
+                       kMbIconInformation = 0x40, kMbDefaultButton2 = 0x100,
+                       // The text goes to standard error too, whether the box is seen or not.
+                       kMbAlsoOnStandardError = 0x10000 };
 enum : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 
 // The answer of a box that cannot be shown: OK, Cancel, or No.
@@ -264,8 +266,11 @@ inline int DefaultMessageBoxAnswer(std::uint32_t flags) {
 }
 
 // Shows a modal box over `parent` (may be null); returns the button chosen.
-// When no box can be shown (no display), the text goes to standard error and
-// the answer is the box's default: OK, Cancel, or No.
+// When no box can be shown (no display), and when a stop request (SIGTERM,
+// SIGINT) came before the box or while it stands, the text goes to standard
+// error and the answer is the box's default: OK, Cancel, or No. A stop
+// request closes a box at once: a program that is asked to stop waits for
+// nobody.
 int ShowMessageBox(HostWindow* parent, std::string_view text, std::string_view caption, std::uint32_t flags);
 
 // Tests answer message boxes from a script: while a handler is installed every

@@ -117,15 +117,23 @@ bool WriteWhole(int fd, const std::uint8_t* bytes, std::size_t count) {
   return true;
 }
 
+// The part that makes a temporary file's name unique: this many characters
+// of kUniqueDigits.
+constexpr std::size_t kUniqueChars = 8;
+constexpr std::string_view kUniqueDigits = "0123456789ABCDEF";
+
 std::string UniquePart() {
   static std::atomic<std::uint32_t> counter{0};
   static const std::uint64_t seed = std::random_device{}();
   std::mt19937_64 mix(seed ^ (static_cast<std::uint64_t>(::getpid()) << 32) ^ counter.fetch_add(1));
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string part;
   std::uint64_t value = mix();
-  for (int i = 0; i < 8; ++i, value >>= 4) part.push_back(kDigits[value & 15]);
+  for (std::size_t i = 0; i < kUniqueChars; ++i, value >>= 4) part.push_back(kUniqueDigits[value & 15]);
   return part;
+}
+
+bool IsUniquePart(std::string_view part) {
+  return part.size() == kUniqueChars && part.find_first_not_of(kUniqueDigits) == std::string_view::npos;
 }
 
 }  // namespace
@@ -586,7 +594,9 @@ void RemoveInterruptedWrites(std::string_view folder, const WrittenNameTest& wri
     // ".<name>.<unique>": the written file's name stands between the dots.
     const std::string_view stem = name.substr(1, name.size() - 1 - kSuffix.size());
     const std::size_t unique = stem.rfind('.');
-    if (unique == std::string_view::npos || unique == 0) continue;
+    // Only the unique part this program's writers make: another program's
+    // ".<name>.d.tmp" or ".<name>.12345.tmp" is not ours.
+    if (unique == std::string_view::npos || unique == 0 || !IsUniquePart(stem.substr(unique + 1))) continue;
     const auto written = ToProgramPath(stem.substr(0, unique));
     if (written && writesName(*written)) left.emplace_back(name);
   }

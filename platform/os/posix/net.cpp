@@ -109,6 +109,8 @@ struct Link {
   bool reported = false;  // its player was reported created
   bool closeWhenFlushed = false;
   bool dropRequested = false;
+  // Closed because nothing came within the link timeout.
+  bool silent = false;
   // Our connection to a host, until its welcome: its end is reported with
   // `failure`, which says why.
   bool joining = false;
@@ -129,6 +131,7 @@ struct Event {
   std::vector<std::uint8_t> data;
   NetHostAnswer answer;
   NetConnectFailure failure = NetConnectFailure::kClosed;
+  NetLeave leave = NetLeave::kLeft;
 };
 
 // What a socket error on the way to a host means to the player.
@@ -166,7 +169,9 @@ class PosixNetPeer final : public NetPeer {
   void PushCreated(NetPlayerId id, bool local, const std::u16string& name) {
     Push(Event{Event::kCreated, id, local, name, {}, {}});
   }
-  void PushDestroyed(NetPlayerId id) { Push(Event{Event::kDestroyed, id, false, {}, {}, {}}); }
+  void PushDestroyed(NetPlayerId id, NetLeave why) {
+    Push(Event{Event::kDestroyed, id, false, {}, {}, {}, NetConnectFailure::kClosed, why});
+  }
   void PushSearchDone() { Push(Event{Event::kSearchDone, 0, false, {}, {}, {}}); }
   void PushConnectFailed(NetConnectFailure why) { Push(Event{Event::kConnectFailed, 0, false, {}, {}, {}, why}); }
   bool ResolveTarget(const std::string& hostName, std::uint32_t& address) const;
@@ -449,7 +454,7 @@ void PosixNetPeer::Deliver(std::deque<Event>& events) {
   for (const Event& e : events) {
     switch (e.kind) {
       case Event::kCreated: events_.OnPlayerCreated(e.id, e.local, e.name); break;
-      case Event::kDestroyed: events_.OnPlayerDestroyed(e.id); break;
+      case Event::kDestroyed: events_.OnPlayerDestroyed(e.id, e.leave); break;
       case Event::kReceive: events_.OnReceive(e.id, e.data.data(), e.data.size()); break;
       case Event::kAnswer: events_.OnHostAnswer(e.answer); break;
       case Event::kSearchDone: events_.OnSearchDone(); break;
@@ -685,7 +690,7 @@ void PosixNetPeer::CloseLink(Link& link) {
   if (link.state == LinkState::kClosed) return;
   link.fd.Reset();
   link.state = LinkState::kClosed;
-  if (link.reported) PushDestroyed(link.id);
+  if (link.reported) PushDestroyed(link.id, link.silent ? NetLeave::kSilent : NetLeave::kLeft);
   link.reported = false;
   // Our own Close tells nobody that the connection failed.
   if (link.joining && !stopping_) PushConnectFailed(link.failure);
@@ -705,8 +710,9 @@ void PosixNetPeer::RunTimers() {
   for (auto& link : links_) {
     if (link->state == LinkState::kClosed) continue;
     const bool open = link->state == LinkState::kOpen;
-    if (link->dropRequested || (open && Elapsed(link->lastReceive, now, config_.linkTimeoutMs)) ||
-        (!open && Elapsed(link->since, now, config_.handshakeTimeoutMs))) {
+    const bool silent = open && Elapsed(link->lastReceive, now, config_.linkTimeoutMs);
+    if (link->dropRequested || silent || (!open && Elapsed(link->since, now, config_.handshakeTimeoutMs))) {
+      link->silent = silent && !link->dropRequested;
       // A host that stays silent did not answer; one that sent a part of
       // something that never became a frame is not one of ours.
       link->failure = link->in.empty() ? NetConnectFailure::kNoAnswer : NetConnectFailure::kNotOurs;
@@ -736,7 +742,7 @@ void PosixNetPeer::ShutDown() {
   for (auto& link : links_) CloseLink(*link);
   links_.clear();
   if (searching_) EndSearch();
-  if (localId_ != 0) PushDestroyed(localId_);
+  if (localId_ != 0) PushDestroyed(localId_, NetLeave::kLeft);
   localId_ = 0;
   hosting_ = false;
   listen_.Reset();

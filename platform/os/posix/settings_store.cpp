@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -371,6 +372,21 @@ long ChangeKeyIn(const std::string& path, std::string_view keyPath, Change chang
 }  // namespace
 
 std::string PreviousGenerationPath(const std::string& path) { return path + ".prev"; }
+
+bool IsSettingsFileName(std::string_view fileName, std::string_view name) {
+  if (fileName.empty()) return false;
+  if (name == fileName) return true;
+  if (!name.starts_with(fileName) || name[fileName.size()] != '.') return false;
+  const std::string_view rest = name.substr(fileName.size());
+  if (rest == ".prev" || rest == ".bak") return true;
+  // ".<n>.bak" with n from 2 up, written as a number is (no leading zero).
+  if (!rest.ends_with(".bak")) return false;
+  const std::string_view number = rest.substr(1, rest.size() - 1 - 4);
+  int n = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
+  return error == std::errc() && end == number.data() + number.size() && number.front() != '0' && n >= 2 &&
+         n <= kMaxDamagedCopies;
+}
 
 SettingsStore::SettingsStore(std::string hostFilePath)
     : path_(hostFilePath.empty() ? DefaultPath() : std::move(hostFilePath)) {}

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "platform/os/message_text.h"
+#include "platform/os/sdl/stop_signals.h"
 #include "platform/os/window.h"
 
 namespace os {
@@ -56,12 +57,7 @@ void OnStopSignal(int signal) {
   const char wake = 1;
   if (g_wakeFd >= 0) (void)!::write(g_wakeFd, &wake, 1);
   errno = savedErrno;
-  const struct sigaction& previous = signal == SIGTERM ? g_previousTerm : g_previousInt;
-  if ((previous.sa_flags & SA_SIGINFO) != 0) {
-    if (previous.sa_sigaction != nullptr) previous.sa_sigaction(signal, nullptr, nullptr);
-  } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
-    previous.sa_handler(signal);
-  }
+  sdl::CallKeptHandler(signal, signal == SIGTERM ? g_previousTerm : g_previousInt);
 }
 
 // The running child processes of this process (each thread's children).
@@ -117,21 +113,10 @@ class StopEndsTheBox {
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
     before_ = ChildProcesses();
     g_wakeFd = pipe_[1];
-    // Only where a handler stands (SDL's): without one a stop ends the
-    // process at once, box or not.
-    struct sigaction ours {};
-    ours.sa_handler = OnStopSignal;
-    sigemptyset(&ours.sa_mask);
-    ours.sa_flags = SA_RESTART;
-    struct sigaction current {};
-    if (::sigaction(SIGTERM, nullptr, &current) == 0 && HasHandler(current)) {
-      g_previousTerm = current;
-      termInstalled_ = ::sigaction(SIGTERM, &ours, nullptr) == 0;
-    }
-    if (::sigaction(SIGINT, nullptr, &current) == 0 && HasHandler(current)) {
-      g_previousInt = current;
-      intInstalled_ = ::sigaction(SIGINT, &ours, nullptr) == 0;
-    }
+    // Only where a handler stands (SDL's, or the note of stop requests
+    // before it): without one a stop ends the process at once, box or not.
+    termInstalled_ = sdl::ChainStopHandler(SIGTERM, OnStopSignal, g_previousTerm);
+    intInstalled_ = sdl::ChainStopHandler(SIGINT, OnStopSignal, g_previousInt);
     watcher_ = std::thread([this] { Watch(); });
   }
   ~StopEndsTheBox() {
@@ -152,10 +137,6 @@ class StopEndsTheBox {
   StopEndsTheBox& operator=(const StopEndsTheBox&) = delete;
 
  private:
-  static bool HasHandler(const struct sigaction& action) {
-    return (action.sa_flags & SA_SIGINFO) != 0 || (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
-  }
-
   void Watch() {
     while (!done_.load()) {
       // Once a stop was asked, the box's process is looked for until it
@@ -214,11 +195,18 @@ const SDL_MessageBoxColorScheme* ColourMappedScreenScheme() {
 #endif
 }
 
-// A stop asked for before the box (SDL's handler queued the quit): no box.
+// A stop asked for before the box (SDL's handler queued the quit, or the
+// program is already ending on one): no box.
 bool StopPending() {
+  if (sdl::StopSignalled()) return true;
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
   SDL_PumpEvents();
   return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
+// What a box that nobody sees says, on standard error.
+void TellOnStandardError(const std::string& caption, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
 }  // namespace
@@ -229,15 +217,20 @@ void SetMessageBoxHandler(MessageBoxHandler handler) {
 }
 
 int ShowMessageBox(HostWindow* /*parent*/, std::string_view text, std::string_view caption, std::uint32_t flags) {
+  // Told once on standard error: always when asked for, else where the box
+  // is not seen.
+  const bool told = (flags & kMbAlsoOnStandardError) != 0;
+  if (told) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
   {
     std::lock_guard<std::mutex> lock(g_handlerMutex);
     if (g_handler) return g_handler(text, caption, flags);
   }
   const std::string textCopy = WrapMessageText(PlainPunctuation(text), kMessageBoxColumns), captionCopy(caption);
-  if (!CanShowBoxes()) {
-    std::fprintf(stderr, "%s: %s\n", captionCopy.c_str(), textCopy.c_str());
+  const auto unseen = [&] {
+    if (!told) TellOnStandardError(captionCopy, textCopy);
     return DefaultMessageBoxAnswer(flags);
-  }
+  };
+  if (!CanShowBoxes()) return unseen();
 
   SDL_MessageBoxButtonData buttons[3];
   int count = 0;
@@ -274,17 +267,17 @@ int ShowMessageBox(HostWindow* /*parent*/, std::string_view text, std::string_vi
   const SDL_MessageBoxData data{kind, nullptr, captionCopy.c_str(), textCopy.c_str(), count, buttons,
                                 ColourMappedScreenScheme()};
   int answer = 0;
-  if (StopPending()) return DefaultMessageBoxAnswer(flags);
+  if (StopPending()) return unseen();
   int shown = 0;
   {
     const BoxProcessStoppable stoppable;
     StopEndsTheBox stop;
     shown = SDL_ShowMessageBox(&data, &answer);
   }
-  if (g_stopAsked.load()) return DefaultMessageBoxAnswer(flags);
+  if (g_stopAsked.load()) return unseen();
   if (shown != 0) {
-    std::fprintf(stderr, "%s: %s (no box: %s)\n", captionCopy.c_str(), textCopy.c_str(), SDL_GetError());
-    return DefaultMessageBoxAnswer(flags);
+    std::fprintf(stderr, "no box: %s\n", SDL_GetError());
+    return unseen();
   }
   if (answer <= 0) return DefaultMessageBoxAnswer(flags);
   return answer;

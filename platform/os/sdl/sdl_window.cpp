@@ -20,6 +20,7 @@
 #include "platform/os/keys.h"
 #include "platform/os/sdl/desktop_compose.h"
 #include "platform/os/sdl/key_table.h"
+#include "platform/os/sdl/stop_signals.h"
 #include "platform/os/sdl/pad_wake.h"
 #include "platform/os/sdl/x11_window_watch.h"
 #include "platform/os/window.h"
@@ -133,6 +134,9 @@ class SdlWindow final : public HostWindow {
       }
     }
     videoUp_ = true;
+    // SDL's handlers of stop signals stand now: a box shown after a stop
+    // request must know of it.
+    sdl::NoteStopSignals();
     if (!ShowsWindows()) {
       std::fprintf(stderr, "video: no display could be opened (DISPLAY=%s, WAYLAND_DISPLAY=%s)\n",
                    EnvOrNone("DISPLAY"), EnvOrNone("WAYLAND_DISPLAY"));
