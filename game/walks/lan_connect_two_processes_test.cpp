@@ -199,7 +199,7 @@ Outcome Follow(os::ChildProcess& child, const std::string& who) {
   for (int lines = 0; lines < 500; ++lines) {
     const std::string line = child.ReadLine();
     if (line == "timeout") {
-      ADD_FAILURE() << who << ": no word for ten seconds";
+      ADD_FAILURE() << who << ": no word in 90 seconds";
       return outcome;
     }
     if (line.rfind("back ", 0) == 0) {

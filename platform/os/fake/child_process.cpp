@@ -23,7 +23,10 @@ namespace {
 
 constexpr int kReportFd = 3;   // the child writes its reports here
 constexpr int kCommandFd = 4;  // and reads its commands here
-constexpr int kReadTimeoutMs = 10000;
+// How long a report may take. A child's work can be slow on a busy machine
+// (a debug build keeping a 300 MB file in pieces took 12 s at a load of 45);
+// a child that never reports is ended by the test's own time limit.
+constexpr int kReadTimeoutMs = 90000;
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
