@@ -42,6 +42,10 @@ bool Told(const std::vector<DataFault>& faults, const std::string& path) {
   return std::any_of(faults.begin(), faults.end(), [&](const DataFault& f) { return f.path == path; });
 }
 
+bool Told(const std::vector<std::string>& paths, const std::string& path) {
+  return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
 }  // namespace
 
 bool DataFileStopsTheGame(std::string_view path) { return path.ends_with(".txt") || path.ends_with(".bin"); }
@@ -71,26 +75,34 @@ std::optional<std::vector<InstalledFile>> ReadInstalledList() {
 
 std::vector<DataFault> CheckCardTables(CardDatabase& db, const std::optional<std::vector<InstalledFile>>& list) {
   std::vector<DataFault> faults;
-  for (const CardDatabase::TableProblem& problem : db.CheckTablesWhole()) {
-    if (problem.path.empty()) continue;
-    faults.push_back({card_data_program_path(problem.path), KindOf(problem.kind), problem.what, true});
-  }
-  if (!list) return faults;
+  // The tables as installed: a table the list finds changed is named by it;
+  // one it finds as installed is sound, and a problem the database's check
+  // sees in it comes from another table (an index into texts of other bytes).
+  std::vector<std::string> asInstalled;
   std::vector<std::string> tables;
   for (int i = 0; i < 4; ++i) tables.push_back(card_fixed_table_path(static_cast<FixedTable>(i)));
   for (int i = 0; i < kLanguageTableCount; ++i) {
     tables.push_back(card_language_table_path(static_cast<LanguageTable>(i), db.language()));
   }
-  for (const std::string& table : tables) {
+  for (const std::string& table : list ? tables : std::vector<std::string>()) {
     const std::string path = card_data_program_path(table);
     // Tables read from another data folder than the base directory's are
     // not the files its list was made of.
-    if (path != NormalizePath(table) || Told(faults, path)) continue;
+    if (path != NormalizePath(table)) continue;
     const auto listed = std::find_if(list->begin(), list->end(), [&](const InstalledFile& f) { return f.path == table; });
     if (listed == list->end()) continue;
     if (const auto fault = CheckInstalledFile(path, *listed)) {
       faults.push_back({path, fault->missing ? DataFault::kMissing : DataFault::kDamaged, fault->what, true});
+    } else {
+      asInstalled.push_back(path);
     }
+  }
+  for (const CardDatabase::TableProblem& problem : db.CheckTablesWhole()) {
+    const std::string path = card_data_program_path(problem.path);
+    if (problem.path.empty() || (!faults.empty() && Told(asInstalled, path))) continue;
+    // What keeps a table from loading says more than the list's other size.
+    std::erase_if(faults, [&](const DataFault& f) { return f.path == path; });
+    faults.push_back({path, KindOf(problem.kind), problem.what, true});
   }
   return faults;
 }

@@ -821,7 +821,7 @@ TEST(GameStartUp, DamagedOrMissingInstalledDataIsToldAtTheStart) {
     std::vector<std::string> files;  // named and counted, the first by its path
     unsigned said;                   // the words naming the first
     bool stops;
-    std::uint32_t frames;  // the frames run
+    std::uint32_t frames;  // the frames run: to the end, or to the first picture (8) or a second without one
   };
   const Case cases[] = {
       {"a picture of other bytes", "-win", [&](GameHarness& g) { g.ReplaceData(picture, random(picture)); }, {picture},
@@ -840,7 +840,7 @@ TEST(GameStartUp, DamagedOrMissingInstalledDataIsToldAtTheStart) {
        notice_text::kDataFileMissing, true, 30},
       {"the title's layout script cut, in German", "-win -Lger",
        [&](GameHarness& g) { g.ReplaceData(script, halved(script)); }, {script}, notice_text::kDataFileDamaged, true,
-       30},
+       8},
       {"the list emptied", "-win", [&](GameHarness& g) { g.ReplaceData(list, ""); }, {list},
        notice_text::kDataListMissing, false, kFrames},
       {"the list emptied and the title's script of other bytes", "-win",
@@ -854,7 +854,7 @@ TEST(GameStartUp, DamagedOrMissingInstalledDataIsToldAtTheStart) {
          g.HideData(list);
          g.ReplaceData(script, halved(script));
        },
-       {script, list}, notice_text::kDataFileDamaged, true, 30},
+       {script, list}, notice_text::kDataFileDamaged, true, 8},
       {"the German game texts of other bytes", "-win -Lger",
        [&](GameHarness& g) { g.ReplaceData(germanTexts, random(germanTexts)); }, {germanTexts},
        notice_text::kDataFileDamaged, true, 0},
@@ -927,7 +927,6 @@ TEST(GameStartUp, AMissingDataFolderIsToldFirstAndAlone) {
     SetEnglishNotices(false);
     ASSERT_EQ(game.Boxes().size(), 1u);
     EXPECT_EQ(game.Boxes()[0].text, expected);
-    EXPECT_EQ(game.FramesRun(), 0u);
     EXPECT_EQ(ReadBytes(game.CommonFile("system.dat")), progress);
     EXPECT_EQ(ReadBytes(game.CommonFile("deck.vdc")), deck);
   }

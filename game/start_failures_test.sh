@@ -117,7 +117,7 @@ alone() {
   local saved
   saved=$(cat "$common/system.dat" "$common/deck.vdc" | md5sum)
   (cd "$home" && XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
-    timeout "$wait_s" env SDL_VIDEODRIVER=dummy "$@" >"$home/out" 2>&1)
+    timeout "$wait_s" env -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$@" >"$home/out" 2>&1)
   local status=$?
   local said
   said=$(head -1 "$home/out")
@@ -131,7 +131,7 @@ $(cat "$home/out")" >&2
     failures=$((failures + 1))
   fi
 }
-alone "no data" "$work/bare/data/Vask" -u ZANTRI_DATA_DIR "$work/bare/zantri" -win
+alone "no data" "$work/bare/data/Vask" "$work/bare/zantri" -win
 alone "no card tables' folder" "$work/none-such/Vask" ZANTRI_DATA_DIR="$work/none-such" "$game" -win
 
 # An X server of 8-bit colours, which the game cannot draw in: it says so in

@@ -32,11 +32,11 @@ std::string LayoutScriptFault(std::string_view bytes) {
     if (line.size() > kLayoutLineMax) {
       return at + " holds " + std::to_string(line.size()) + " characters, at most " + std::to_string(kLayoutLineMax);
     }
-    if (end == std::string_view::npos) return "it ends inside " + at + ": cut short";
     const auto control = std::find_if(line.begin(), line.end(), [](char c) {
       return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F;
     });
     if (control != line.end()) return at + " holds a control character";
+    if (end == std::string_view::npos) return "it ends inside " + at + ": cut short";
     if (IsLayoutEntryLine(line) && !ParseLayoutLine(line.c_str()).name.empty()) ++entries;
     bytes.remove_prefix(end + 2);
   }
