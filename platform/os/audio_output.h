@@ -17,12 +17,10 @@ namespace os {
 struct AudioLayout {
   std::uint32_t rate = 44100;     // frames per second
   std::uint16_t channels = 2;     // 1 or 2
-  // Frames the device asks for at a time: its thread wakes once a block. A
-  // sound asked for waits for the next block, and a sound card holds a
-  // block or two before it plays them: 1024 frames (23.2 ms at 44.1 kHz, 43
-  // wakes a second) keep a click's sound within 50 ms; 512 woke the thread
-  // 86 times a second, at about a percent of a core while the game rests.
-  std::uint16_t blockFrames = 1024;
+  // Frames the device asks for at a time. A sound asked for waits for the
+  // next block, and a sound card holds a block or two before it plays them:
+  // 512 frames (11.6 ms at 44.1 kHz) keep a click's sound well within 50 ms.
+  std::uint16_t blockFrames = 512;
 };
 
 // Fills `frames` frames (frames * channels samples) at `out`.
