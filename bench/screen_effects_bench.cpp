@@ -11,6 +11,7 @@
 #include "display/surface.h"
 #include "display/transform/screen_effects.h"
 #include "platform/app/application.h"
+#include "bench/warm_up.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ Screens& TheScreens() {
 void BM_Effect(benchmark::State& state, const std::function<void(Screens&, int)>& draw) {
   Screens& s = TheScreens();
   int frame = 0;
+  WarmUp([&] { draw(s, frame++); });
   for (auto _ : state) {
     draw(s, frame++);
     benchmark::ClobberMemory();

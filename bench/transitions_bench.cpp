@@ -14,6 +14,7 @@
 #include "platform/app/application.h"
 #include "platform/app/random.h"
 #include "shell/transitions/transition.h"
+#include "bench/warm_up.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ Screens& TheScreens() {
 
 void BM_Transition(benchmark::State& state, int id) {
   Screens& s = TheScreens();
+  WarmUp([&] { DrawTransition(id, &s.target, &s.picture, 0, 0, 128, 0, 0, nullptr); });
   ShellSrand(1);
   for (auto _ : state) {
     DrawTransition(id, &s.target, &s.picture, 0, 0, 128, 0, 0, nullptr);

@@ -129,6 +129,9 @@ class CDisplay : public CWindowListener, public CThreadDisplay {
   CHookList& AfterPresentHooks() override { return m_afterHooks; }
 
   bool IsRestorePending() const { return m_restorePending; }
+  // The rectangles of the screen the last present of what changed sent
+  // (none when nothing did), for the tests and benchmarks that check it.
+  const std::vector<os::ScreenRect>& LastSent() const { return m_sent; }
   void SetOwnedWindowRectsForTest(std::vector<Rect> rects) { m_ownedWindowsForTest = std::move(rects); }
 
  protected:

@@ -61,7 +61,7 @@ std::optional<int> AnswerCommandLine(const std::vector<std::string>& arguments, 
 void PrintCommandLineHelp(std::ostream& out);
 
 // "--check-data": the game's data is checked as a start checks it, without
-// a window, and the program ends (game/installed_data.h).
+// a window, and the program ends (game/data_check.h).
 bool AsksForDataCheck(const std::vector<std::string>& arguments);
 
 // Parses the stored command line into the globals above and the display's

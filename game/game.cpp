@@ -19,13 +19,13 @@
 #include "platform/audio/sound_device.h"
 #include "platform/files/file_stream.h"
 #include "platform/files/installed_files.h"
+#include "platform/files/resource_table.h"
 #include "platform/files/paths.h"
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
 #include "shell/core/scene_manager.h"
 #include "game/command_line.h"
 #include "game/display_mode.h"
-#include "game/installed_data.h"
 #include "game/picture_seen.h"
 #include "game/scene_factory.h"
 #include "shell/language/language.h"
@@ -60,29 +60,41 @@ bool ShowsAPicture(CSurface& frame) {
   });
 }
 
-// For the start-up benchmark (bench/game_under_xvfb.sh): with
-// ZANTRI_REPORT_FIRST_PICTURE set, the wall time at which the first frame
-// whose scene drew a picture a player sees was presented goes to standard
-// error, in milliseconds since the epoch, with the processor time the
-// program had used by then (all its threads) and the frame's number. The game's pointer,
-// drawn over every frame, is no picture: the scene's frame is looked at
-// before it is presented. Until then every frame is looked at; none after.
-class FirstPictureReport {
+// The frames before the check of the installed files starts when no picture
+// is seen (a screen that stays black): a second at 30 frames a second.
+constexpr std::uint32_t kDataCheckLatestFrame = 30;
+
+// Watches the first frames for the first one whose scene drew a picture a
+// player sees (the game's pointer, drawn over every frame, is no picture: the
+// scene's frame is looked at before it is presented), until it comes or the
+// data check starts without it. For the start-up benchmark
+// (bench/game_under_xvfb.sh): with ZANTRI_REPORT_FIRST_PICTURE set, the wall
+// time at which it was presented goes to standard error, in milliseconds
+// since the epoch, with the processor time the program had used by then (all
+// its threads), the frame's number and the files opened for reading so far;
+// that frame is then looked for however long it takes.
+class FirstPictureWatch {
  public:
-  FirstPictureReport() : wanted_(std::getenv("ZANTRI_REPORT_FIRST_PICTURE") != nullptr) {}
-  void BeforePresent(CSurface& frame) { drawn_ = wanted_ && ShowsAPicture(frame); }
+  FirstPictureWatch() : report_(std::getenv("ZANTRI_REPORT_FIRST_PICTURE") != nullptr) {}
+  void BeforePresent(CSurface& frame, std::uint32_t number) {
+    drawn_ = !seen_ && (report_ || number < kDataCheckLatestFrame) && ShowsAPicture(frame);
+  }
   void AfterPresent(std::uint32_t number) {
     if (!drawn_) return;
-    wanted_ = drawn_ = false;
+    seen_ = true;
+    drawn_ = false;
+    if (!report_) return;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const auto used = static_cast<long long>(std::clock()) * 1000 / CLOCKS_PER_SEC;
-    std::fprintf(stderr, "first picture at %lld ms, processor %lld ms, frame %u\n",
+    std::fprintf(stderr, "first picture at %lld ms, processor %lld ms, frame %u, files opened %llu\n",
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()), used,
-                 number);
+                 number, static_cast<unsigned long long>(os::FilesOpenedForReading()));
   }
+  bool Seen() const { return seen_; }
 
  private:
-  bool wanted_;
+  bool report_;
+  bool seen_ = false;
   bool drawn_ = false;
 };
 constexpr std::string_view kSaveFolderName = "Zantri! Morvane Common";
@@ -541,17 +553,6 @@ int CGame::WriteOwnDeck() { return m_saveArchive.WriteOwnDeckFile(OwnDeckPath(),
 
 std::string CGame::OwnDeckPath() const { return m_commonFolder + std::string(kOwnDeckName); }
 
-// The data folder that is missing or incomplete: the one in use when it is
-// there at all, else the one the game looks for first, beside the program
-// (the working folder, its second place, has none either).
-std::string CGame::MissingDataFolder() {
-  const std::string inUse = NormalizePath("Vask");
-  if (os::FolderExists(inUse)) return inUse;
-  std::string beside = os::ExecutablePath();
-  if (RemoveLastPathComponent(beside) != 0) return inUse;
-  return beside + "data\\Vask";
-}
-
 // Told on standard error, and in a box as every other start that cannot go
 // on (the window stands, so a box can be shown beside it): the game draws
 // in 16, 24 or 32 bits, and a desktop of fewer colours is named.
@@ -569,52 +570,57 @@ void CGame::TellScreenNotSetUp() {
 
 bool CGame::LoadCursorLayout() {
   if (m_cursorLayer.LoadImages() == 0) return true;
-  // The game's data is missing: the box says where it was looked for.
-  ShowBox(JoinParagraphs({"Fatal Error!", NoticeText(notice_text::kDataMissing, {ShownPath(MissingDataFolder())})}),
-          os::kMbOk | os::kMbIconError);
+  // The script of the language in use, else the fallback one it was looked
+  // for in last.
+  std::string script(kCursorLayoutPath);
+  const std::size_t mark = script.find('?');
+  script[mark] = g_LanguageLetter;
+  if (!os::FileSize(NormalizePath(script))) script[mark] = g_FallbackLanguageLetter;
+  const LayoutScriptCheck check = CheckLayoutScriptFile(script);
+  const DataFault::Kind kind = check.result == LayoutScriptCheck::kMissing    ? DataFault::kMissing
+                               : check.result == LayoutScriptCheck::kTooLarge ? DataFault::kTooLarge
+                                                                              : DataFault::kDamaged;
+  TellDataFaults({{NormalizePath(script), kind, check.what.empty() ? "damaged: it cannot be read" : check.what, true}});
   return false;
 }
 
-// The game's data as it was installed: the card database's own check of its
-// tables, which the duels and the deck screens read as they stand, then the
-// list of the installed files. A damaged or missing table or layout script
-// stops the start (no screen and no duel would be what it shows), any other
-// file (a picture, a deck, a lesson) is told and left out; each is named in
-// a box and on standard error. A damaged text table leaves the words of the
-// boxes in English.
-bool CGame::CheckInstalledData() {
-  std::vector<std::string> fatal;
-  std::vector<std::string> leftOut;
+bool CGame::TellDataFaults(std::vector<DataFault> faults) {
+  std::erase_if(faults, [this](const DataFault& fault) {
+    return std::find(m_toldDataFiles.begin(), m_toldDataFiles.end(), fault.path) != m_toldDataFiles.end();
+  });
+  if (faults.empty()) return false;
+  // A file the game cannot go on without is named first.
+  std::stable_partition(faults.begin(), faults.end(), [](const DataFault& fault) { return fault.stops; });
   const int language = card_db().language();
-  for (const DataFileFault& fault : FindDataFileFaults()) {
-    if (fault.listedPath == card_language_table_path(LanguageTable::kDlgIndx, language) ||
-        fault.listedPath == card_language_table_path(LanguageTable::kDlgText, language)) {
-      SetEnglishNotices(true);
+  for (const DataFault& fault : faults) {
+    m_toldDataFiles.push_back(fault.path);
+    std::fprintf(stderr, "data: %s: %s\n", ShownPath(fault.path).c_str(), fault.what.c_str());
+    // The box's words come from the game texts: damaged, they are English.
+    for (const LanguageTable table : {LanguageTable::kDlgIndx, LanguageTable::kDlgText}) {
+      if (fault.kind == DataFault::kFolderMissing ||
+          fault.path == card_data_program_path(card_language_table_path(table, language))) {
+        SetEnglishNotices(true);
+      }
     }
-    const std::string path = NormalizePath(fault.listedPath);
-    std::fprintf(stderr, "data: %s: %s\n", ShownPath(path).c_str(), fault.what.c_str());
-    std::vector<std::string>& list = DataFileStopsTheStart(fault.listedPath) ? fatal : leftOut;
-    if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
   }
-  if (!fatal.empty()) {
-    std::vector<std::string> all = fatal;
-    all.insert(all.end(), leftOut.begin(), leftOut.end());
-    ShowBox(JoinParagraphs({"Fatal Error!", DataFilesNotice(all)}), os::kMbOk | os::kMbIconError);
+  if (!faults.front().stops) {
+    Notify(DataFaultsNotice(faults));
     return false;
   }
-  if (!leftOut.empty()) Notify(DataFilesNotice(leftOut));
+  ShowBox(JoinParagraphs({"Fatal Error!", DataFaultsNotice(faults)}), os::kMbOk | os::kMbIconError);
   return true;
 }
 
-// Names the first of the files (program paths) and counts the others, which
-// standard error names.
-std::string CGame::DataFilesNotice(const std::vector<std::string>& files) {
-  std::vector<std::string> text{NoticeText(notice_text::kDataMissing, {ShownPath(files.front())})};
-  if (files.size() == 2) text.push_back(NoticeText(notice_text::kOneMoreDataFileDamaged));
-  if (files.size() > 2) {
-    text.push_back(NoticeText(notice_text::kMoreDataFilesDamaged, {std::to_string(files.size() - 1)}));
+bool CGame::StepDataCheck(bool pictureSeen, std::uint32_t frame) {
+  if (m_dataCheckTold) return false;
+  if (!m_dataCheck) {
+    if (!pictureSeen && frame + 1 < kDataCheckLatestFrame) return false;
+    m_dataCheck = std::make_unique<CDataCheckThread>(std::exchange(m_installedList, std::nullopt));
+    if (RunOptions().dataCheckInPlace || m_dataCheck->Start() != 0) m_dataCheck->RunInPlace();
   }
-  return JoinSentences(text);
+  if (!m_dataCheck->Done()) return false;
+  m_dataCheckTold = true;
+  return TellDataFaults(m_dataCheck->TakeFaults());
 }
 
 void CGame::OpenSoundSystem() {
@@ -634,9 +640,12 @@ void CGame::OpenSoundSystem() {
     if (m_app != nullptr) m_app->window().HideSystemCursor(true);
   } else if (IsSoundOpen() && !MusicNotPlayable().empty()) {
     // The game goes on with the music that plays.
-    std::vector<std::string> files;
-    for (const std::string& file : MusicNotPlayable()) files.push_back(NormalizePath(file));
-    Notify(DataFilesNotice(files));
+    std::vector<DataFault> faults;
+    for (const std::string& file : MusicNotPlayable()) {
+      const std::string path = NormalizePath(file);
+      faults.push_back({path, os::FileSize(path) ? DataFault::kDamaged : DataFault::kMissing, "", false});
+    }
+    Notify(DataFaultsNotice(faults));
   }
   SetSoundVolume(g_SaveBlock.sound_volume() >> 4);
 }
@@ -771,11 +780,18 @@ int CGame::StartDuelFromSwitch() {
 
 int CGame::Run() {
   SetEnglishNotices(false);
+  // Without its data folder the game can neither read nor check anything,
+  // nor speak the player's language: that is told first, and alone.
+  if (TellDataFaults(MissingDataFolders())) return 1;
   // 6-7 come first: region and language, so that what start-up has to tell
   // the player about the settings and the save data is in the player's
   // language.
   const int region = ReadRegionFile();
   SelectLanguage(g_LanguageSwitch >= 0 ? g_LanguageSwitch : region);
+  // The card tables just read, before the save data is checked against them
+  // and before any duel.
+  m_installedList = ReadInstalledList();
+  if (TellDataFaults(CheckCardTables(card_db(), m_installedList))) return 1;
   // 1-5: the settings, the installation, the common folder and the save data.
   m_gatherNotices = true;
   RemoveInterruptedSettingsWrites();
@@ -787,7 +803,7 @@ int CGame::Run() {
   LoadSaveData();
   ShowGatheredNotices();
   // 8: the pointers.
-  if (!LoadCursorLayout() || !CheckInstalledData()) {
+  if (!LoadCursorLayout()) {
     SaveHeldDataAtQuit();
     return 1;
   }
@@ -833,7 +849,8 @@ int CGame::Run() {
   if (m_display.IsFullscreen()) os::Sleep(kFullScreenSettleMs);
 
   const GameRunOptions& options = RunOptions();
-  FirstPictureReport firstPicture;
+  FirstPictureWatch firstPicture;
+  bool dataFailed = false;
   for (std::uint32_t frame = 0;; ++frame) {
     if (options.beforeFrame && !options.beforeFrame(*this, frame)) break;
     if (m_app != nullptr && m_app->Pump() == 0) break;
@@ -845,13 +862,19 @@ int CGame::Run() {
     m_display.BeginFrame();
     if (RunSceneOrTransition(&m_display.GetBackBuffer())) break;
     UpdateSound();
-    firstPicture.BeforePresent(m_display.GetBackBuffer());
+    firstPicture.BeforePresent(m_display.GetBackBuffer(), frame);
     m_display.Present(nullptr, true);
     firstPicture.AfterPresent(frame);
     if (options.afterFrame) options.afterFrame(*this, frame);
+    if (StepDataCheck(firstPicture.Seen(), frame)) {
+      dataFailed = true;
+      break;
+    }
     timer.WaitFrame();
     ++g_FrameCounter;
   }
+  // A quit while the check runs ends it.
+  m_dataCheck.reset();
   SaveHeldDataAtQuit();
 
   overlay.Reset();
@@ -860,5 +883,5 @@ int CGame::Run() {
   m_sceneManager = nullptr;
   duel_screen::SetDuelScenePartsSource({});
   SetLanConnectPartsSource({});
-  return 0;
+  return dataFailed ? 1 : 0;
 }

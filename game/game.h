@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include <utility>
@@ -37,6 +38,7 @@
 #include "shell/save/save_archive.h"
 #include "shell/save/save_archive_shell.h"
 #include "shell/save/system_file.h"
+#include "game/data_check.h"
 #include "game/game_services.h"
 #include "game/screens/duel_hooks.h"
 
@@ -118,6 +120,10 @@ class CCollectionDeckRules final : public DeckRules {
 // while the window is inactive and watches every frame.
 struct GameRunOptions {
   bool pauseWhenInactive = true;
+  // The check of the installed files that starts once the first picture is
+  // shown runs on the game's own thread, not beside it: what it finds is
+  // told in the frame it starts (tests).
+  bool dataCheckInPlace = false;
   // Called before each frame's pump with the frame's number (0 first); false
   // ends the loop as a closed window would.
   std::function<bool(CGame& game, std::uint32_t frame)> beforeFrame;
@@ -199,11 +205,16 @@ class CGame : public CThreadRoot, public CWindowListener, public CGameServices {
   void ShowGatheredNotices();
   void NoteSettingsNotWritten();
   bool LoadCursorLayout();
-  bool CheckInstalledData();
-  static std::string DataFilesNotice(const std::vector<std::string>& files);
+  // Tells the faults of the game's data not told before: each on standard
+  // error, then the first named in a box, the others counted. True when one
+  // of them stops the game (the box is then a "Fatal Error!").
+  bool TellDataFaults(std::vector<DataFault> faults);
+  // The check of the installed files beside the running game: started once
+  // the first picture is shown (or after a second without one); what it
+  // finds is told when it ends. True when that stops the game.
+  bool StepDataCheck(bool pictureSeen, std::uint32_t frame);
   // The window cannot show the game's screen: the player is told why.
   void TellScreenNotSetUp();
-  static std::string MissingDataFolder();
   void OpenSoundSystem();
   void SetFirstDisplayMode();
   void ShowBox(std::string_view text, std::uint32_t flags);
@@ -247,6 +258,11 @@ class CGame : public CThreadRoot, public CWindowListener, public CGameServices {
   bool m_gatherNotices = false;
   std::vector<std::string> m_notices;
   bool m_settingsNotWrittenNoted = false;
+  // The list of the installed files, read at start, until the check takes it.
+  std::optional<std::vector<InstalledFile>> m_installedList;
+  std::unique_ptr<CDataCheckThread> m_dataCheck;
+  bool m_dataCheckTold = false;
+  std::vector<std::string> m_toldDataFiles;  // program paths
 
   CSceneManager* m_sceneManager = nullptr;
   CFpsOverlay* m_fpsOverlay = nullptr;

@@ -26,6 +26,7 @@
 #include "shell/core/scene_manager.h"
 #include "shell/input/game_mouse.h"
 #include "game/command_line.h"
+#include "game/picture_seen.h"
 #include "game/scene_factory.h"
 #include "game/testing/game_harness.h"
 #include "platform/os/fake/child_process.h"
@@ -33,6 +34,7 @@
 #include "platform/os/fake/peak_memory.h"
 #include "platform/os/files.h"
 #include "shell/language/language.h"
+#include "platform/files/installed_files.h"
 #include "platform/files/paths.h"
 #include "shell/save/collection.h"
 #include "shell/save/deck_slots.h"
@@ -458,14 +460,19 @@ TEST(GameStartUp, NoticesAreInThePlayersLanguage) {
   EXPECT_NE(start.boxes[0].find("„"), std::string::npos) << "UTF-8 from the German table";
 }
 
-TEST(GameStartUp, WithoutTheCursorLayoutTheGameEndsWithAFatalErrorNamingTheDataFolder) {
+// The pointers' layout script is read before the first frame: without it
+// the start stops at once, naming the script it looked for last.
+TEST(GameStartUp, WithoutTheCursorLayoutTheGameEndsWithAFatalErrorNamingTheScript) {
   GameHarness game;
   game.HideData("Vask/cursor");
   EXPECT_EQ(game.Run(5), 0);
   EXPECT_EQ(game.FramesRun(), 0u);
   ASSERT_EQ(game.Boxes().size(), 1u);
   EXPECT_TRUE(game.Boxes()[0].text.starts_with("Fatal Error!\n\n")) << game.Boxes()[0].text;
-  EXPECT_NE(game.Boxes()[0].text.find("/base/Vask\""), std::string::npos) << "the data folder: " << game.Boxes()[0].text;
+  EXPECT_NE(game.Boxes()[0].text.find(NoticeText(notice_text::kDataFileMissing,
+                                                 {game.Root() + "/base/Vask/cursor/cursor_e.txt"})),
+            std::string::npos)
+      << game.Boxes()[0].text;
   EXPECT_EQ(game.Boxes()[0].caption, "Zantri! Vexen's Morvane MOD");
 }
 
@@ -782,14 +789,20 @@ TEST(GameStartUp, AnOwnDeckFileThatCannotBeUsedAsItStandsIsToldAtTheStart) {
 
 // Damaged or missing installed data, the way a player meets it: what the
 // start says, in a box naming the file (and counting any more), and whether
-// the game goes on. A layout script or a card table stops the start; a
+// the game goes on. A layout script or a card table stops the game; a
 // picture or a piece of music is left out. A damaged text table leaves the
-// words in English.
+// words in English. The card tables are checked before the first frame;
+// everything else once the first picture is shown (or after a second of
+// frames without one, as behind a title whose script is damaged), whatever
+// the list of the installed files holds: an emptied or a missing list is
+// told, and the layout scripts are checked through their own reader.
 TEST(GameStartUp, DamagedOrMissingInstalledDataIsToldAtTheStart) {
   const std::string script = "Vask/y/title/title.txt";
+  const std::string list = "Vask/contents.lst";
   const std::string picture = "Vask/y/title/menu_back.bmp";
   const std::string otherPicture = "Vask/y/title/title_2.bmp";
   const std::string music = "Audio/Pell/English/Stream/m_menu.wav";
+  const std::string germanTexts = "Vask/bin#/DLG_TextGER.bin";
   const auto bytesOf = [](const std::string& relative) {
     const std::vector<char> bytes = ReadBytes(os::ToHostPath(NormalizePath(relative)).value());
     return std::string(bytes.begin(), bytes.end());
@@ -804,57 +817,149 @@ TEST(GameStartUp, DamagedOrMissingInstalledDataIsToldAtTheStart) {
     for (char& c : bytes) c = static_cast<char>(noise());
     return bytes;
   };
+  constexpr std::uint32_t kFrames = 40;
   struct Case {
     const char* name;
     std::string switches;
     std::function<void(GameHarness&)> damage;
     std::vector<std::string> files;  // named and counted, the first by its path
+    unsigned said;                   // the words naming the first
     bool stops;
+    std::uint32_t frames;  // the frames run: to the end, or to the first picture (8) or a second without one
   };
   const Case cases[] = {
       {"a picture of other bytes", "-win", [&](GameHarness& g) { g.ReplaceData(picture, random(picture)); }, {picture},
-       false},
-      {"a picture deleted", "-win", [&](GameHarness& g) { g.HideData(picture); }, {picture}, false},
+       notice_text::kDataFileDamaged, false, kFrames},
+      {"a picture deleted", "-win", [&](GameHarness& g) { g.HideData(picture); }, {picture},
+       notice_text::kDataFileMissing, false, kFrames},
       {"two pictures cut", "-win",
        [&](GameHarness& g) {
          g.ReplaceData(picture, halved(picture));
          g.ReplaceData(otherPicture, halved(otherPicture));
        },
-       {picture, otherPicture}, false},
-      {"the title's layout script emptied", "-win", [&](GameHarness& g) { g.ReplaceData(script, ""); }, {script}, true},
-      {"the title's layout script deleted", "-win", [&](GameHarness& g) { g.HideData(script); }, {script}, true},
+       {picture, otherPicture}, notice_text::kDataFileDamaged, false, kFrames},
+      {"the title's layout script emptied", "-win", [&](GameHarness& g) { g.ReplaceData(script, ""); }, {script},
+       notice_text::kDataFileDamaged, true, 30},
+      {"the title's layout script deleted", "-win", [&](GameHarness& g) { g.HideData(script); }, {script},
+       notice_text::kDataFileMissing, true, 30},
       {"the title's layout script cut, in German", "-win -Lger",
-       [&](GameHarness& g) { g.ReplaceData(script, halved(script)); }, {script}, true},
-      {"the German game texts of other bytes", "-win -Lger",
+       [&](GameHarness& g) { g.ReplaceData(script, halved(script)); }, {script}, notice_text::kDataFileDamaged, true,
+       8},
+      {"the list emptied", "-win", [&](GameHarness& g) { g.ReplaceData(list, ""); }, {list},
+       notice_text::kDataListMissing, false, kFrames},
+      {"the list emptied and the title's script of other bytes", "-win",
        [&](GameHarness& g) {
-         g.ReplaceData("Vask/bin#/DLG_TextGER.bin", random("Vask/bin#/DLG_TextGER.bin"));
+         g.ReplaceData(list, "");
+         g.ReplaceData(script, random(script));
        },
-       {"Vask/bin#/DLG_TextGER.bin"}, true},
+       {script, list}, notice_text::kDataFileDamaged, true, 30},
+      {"the list deleted and the title's script cut", "-win",
+       [&](GameHarness& g) {
+         g.HideData(list);
+         g.ReplaceData(script, halved(script));
+       },
+       {script, list}, notice_text::kDataFileDamaged, true, 8},
+      {"the German game texts of other bytes", "-win -Lger",
+       [&](GameHarness& g) { g.ReplaceData(germanTexts, random(germanTexts)); }, {germanTexts},
+       notice_text::kDataFileDamaged, true, 0},
       {"a piece of music cut", "-win",
        [&](GameHarness& g) {
          g.WithSound();
          g.ReplaceData(music, halved(music));
        },
-       {music}, false},
+       {music}, notice_text::kDataFileDamaged, false, kFrames},
+      {"a piece of music deleted", "-win",
+       [&](GameHarness& g) {
+         g.WithSound();
+         g.HideData(music);
+       },
+       {music}, notice_text::kDataFileMissing, false, kFrames},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GameHarness game(c.switches);
     c.damage(game);
-    game.Run(3);
-    const bool german = c.switches.find("-Lger") != std::string::npos && c.name != std::string("the German game texts of other bytes");
+    game.Run(kFrames);
+    const bool german = c.switches.find("-Lger") != std::string::npos && c.files.front() != germanTexts;
     SelectLanguage(german ? LANG_GERMAN : LANG_ENGLISH);
     SetEnglishNotices(!german);
-    std::vector<std::string> words{NoticeText(notice_text::kDataMissing, {game.Root() + "/base/" + c.files.front()})};
+    std::vector<std::string> words{NoticeText(c.said, {game.Root() + "/base/" + c.files.front()})};
     if (c.files.size() == 2) words.push_back(NoticeText(notice_text::kOneMoreDataFileDamaged));
+    words.push_back(NoticeText(notice_text::kInstallAgain));
     std::string expected = JoinSentences(words);
     if (c.stops) expected = "Fatal Error!\n\n" + expected;
     SetEnglishNotices(false);
     SelectLanguage(LANG_ENGLISH);
     ASSERT_EQ(game.Boxes().size(), 1u);
     EXPECT_EQ(game.Boxes()[0].text, expected);
-    EXPECT_EQ(game.FramesRun(), c.stops ? 0u : 3u);
+    EXPECT_EQ(game.FramesRun(), c.frames);
   }
+}
+
+// Without its data folder the game says so first and alone: not a word on
+// the save data it could not check (the deck's cards, whose tables never
+// loaded), not a file of the folder called missing one by one; and the
+// save files stay as they were. So also when the card tables' own folder,
+// named apart from the game's (ZANTRI_DATA_DIR), is missing: the present
+// files of the game's folder are not called missing.
+TEST(GameStartUp, AMissingDataFolderIsToldFirstAndAlone) {
+  std::string beside = os::ExecutablePath();
+  beside.erase(beside.find_last_of('\\') + 1);
+  const std::string besideProgram = os::ToHostPath(beside + "data\\Vask").value();
+  struct Case {
+    const char* name;
+    std::function<void(GameHarness&)> take;
+    std::function<std::string(GameHarness&)> folder;  // named in the box
+  };
+  const Case cases[] = {
+      {"the game's data folder", [](GameHarness& g) { g.HideData("Vask"); },
+       [&](GameHarness&) { return besideProgram; }},
+      {"the card tables' folder", [](GameHarness& g) { g.ReadCardTablesFrom(g.Root() + "/no-such-folder"); },
+       [](GameHarness& g) { return g.Root() + "/no-such-folder/Vask"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness game;
+    MakeProgress(game);
+    const std::vector<char> progress = ReadBytes(game.CommonFile("system.dat"));
+    const std::vector<char> deck = ReadBytes(game.CommonFile("deck.vdc"));
+    c.take(game);
+    game.Run(5);
+    SetEnglishNotices(true);
+    const std::string expected =
+        "Fatal Error!\n\n" + NoticeText(notice_text::kDataFolderMissing, {c.folder(game)});
+    SetEnglishNotices(false);
+    ASSERT_EQ(game.Boxes().size(), 1u);
+    EXPECT_EQ(game.Boxes()[0].text, expected);
+    EXPECT_EQ(ReadBytes(game.CommonFile("system.dat")), progress);
+    EXPECT_EQ(ReadBytes(game.CommonFile("deck.vdc")), deck);
+  }
+}
+
+// The check of the installed files stays off the path to the first picture:
+// before it, the start opens the files it shows and plays, a small share of
+// those the data tree installs; the check reads all of them once the first
+// picture is shown. (Before, the start read every installed file first.)
+TEST(GameStartUp, TheInstalledFilesAreCheckedOnlyOnceTheFirstPictureIsShown) {
+  GameHarness game;
+  ASSERT_EQ(game.Run(1), 0);  // the settings and save data of an earlier start
+  const std::string listText = ReadText(os::ToHostPath(NormalizePath(kInstalledListPath)).value());
+  const std::size_t installed = ParseInstalledList(listText).value_or(std::vector<InstalledFile>{}).size();
+  ASSERT_GT(installed, 1000u);
+  std::optional<std::uint64_t> atPicture;
+  game.AfterFrame([&](CGame&, std::uint32_t) {
+    const std::vector<std::uint32_t> screen = game.Window()->LastFrameXrgb();
+    const bool seen = PlayerSeesPicture(
+        800, 600, [&](int x, int y) { return screen[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)]; });
+    if (seen && !atPicture) atPicture = os::FilesOpenedForReading();
+  });
+  const std::uint64_t atStart = os::FilesOpenedForReading();
+  ASSERT_EQ(game.Run(20), 0);
+  const std::uint64_t atEnd = os::FilesOpenedForReading();
+  ASSERT_TRUE(atPicture) << "no picture in 20 frames";
+  EXPECT_LT(*atPicture - atStart, installed / 4) << "files opened before the first picture";
+  EXPECT_GE(atEnd - *atPicture, installed) << "the check read every installed file after it";
+  EXPECT_TRUE(game.Boxes().empty());
 }
 
 TEST(GameStartUp, TemporaryFilesOfInterruptedWritesAreRemovedFromTheGamesFolders) {

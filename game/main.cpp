@@ -13,7 +13,7 @@
 #include "platform/app/named_mutex.h"
 #include "game/command_line.h"
 #include "game/game_app.h"
-#include "game/installed_data.h"
+#include "game/data_check.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments = argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)

@@ -92,7 +92,8 @@ damaged() {
   if [ "$switch" = --check-data ]; then
     ! grep -q "Fatal Error" "$home/out" || told=no
   else
-    grep -q "Fatal Error" "$home/out" && grep -q "could not be loaded from" "$home/out" || told=no
+    grep -q "Fatal Error" "$home/out" && tr '\n' ' ' <"$home/out" |
+      grep -q "of the game's data is \(missing\|damaged\|larger\)" || told=no
   fi
   if [ "$status" -eq 1 ] && grep -q "^data: .*/data/$file: " "$home/out" && [ "$told" = yes ]; then
     echo "ok: $name: status $status, $(grep -c '^data: ' "$home/out") file(s) named"
@@ -123,13 +124,51 @@ else
   failures=$((failures + 1))
 fi
 
+# A missing data folder is told first and alone, also to a player who has
+# played before: no word on the deck (whose card tables never loaded), no
+# file of the folder called missing one by one, the saves left as they were.
+# Without the data tree beside the program, and with ZANTRI_DATA_DIR naming
+# a folder that is not there (the card tables' own).
+. "$(dirname "$0")/../cmake/check_waits.sh"
+alone() {
+  local name="$1" folder="$2"
+  shift 2
+  local home="$work/alone-$name" common
+  common="$home/data/zantri-morvane/Zantri! Morvane Common"
+  mkdir -p "$home/config" "$home/data"
+  # An earlier start writes the saves; it is stopped once they are there.
+  (cd "$home" && exec env XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
+    -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$game" -win >"$home/first" 2>&1) &
+  local first=$!
+  wait_until "$wait_s" test -s "$common/deck.vdc"
+  end_process "$first"
+  wait "$first" 2>/dev/null
+  local saved
+  saved=$(cat "$common/system.dat" "$common/deck.vdc" | md5sum)
+  (cd "$home" && XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
+    timeout "$wait_s" env -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$@" >"$home/out" 2>&1)
+  local status=$?
+  local said
+  said=$(head -1 "$home/out")
+  if [ "$status" -eq 1 ] && [ "$said" = "data: $folder: the data folder is missing" ] &&
+    [ "$(grep -c '^data: \|^language: \|deck' "$home/out")" = 1 ] && grep -q "Fatal Error" "$home/out" &&
+    [ "$(cat "$common/system.dat" "$common/deck.vdc" | md5sum)" = "$saved" ]; then
+    echo "ok: $name: status $status, $said"
+  else
+    echo "FAIL: $name: status $status (expected 1, the folder $folder told first and alone, the saves kept): \
+$(cat "$home/out")" >&2
+    failures=$((failures + 1))
+  fi
+}
+alone "no data" "$work/bare/data/Vask" "$work/bare/zantri" -win
+alone "no card tables' folder" "$work/none-such/Vask" ZANTRI_DATA_DIR="$work/none-such" "$game" -win
+
 # An X server of 8-bit colours, which the game cannot draw in: it says so in
 # a box beside its window and on standard error, naming the desktop's
 # colours, and ends once the box is closed: by a player (the pointer in the
 # box, Return), or by a stop request sent to the box's own process. Either
 # way the game ends as soon as the box goes.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwininfo >/dev/null; then
-  . "$(dirname "$0")/../cmake/check_waits.sh"
   trap 'end_process "${gpid:-}"; [ -z "${xpid:-}" ] || kill "$xpid" 2>/dev/null; rm -rf "$work"' EXIT
   caption="Zantri! Vexen's Morvane MOD"
   # The box: the window with the game's caption that is not the game's own.

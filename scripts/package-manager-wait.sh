@@ -37,7 +37,7 @@ lock_holder() {
 }
 
 wait_for_package_manager() {
-  local locks=("$@") lock holder waited=0 told=-1
+  local locks=("$@") lock holder start=$SECONDS waited told=-1
   [ ${#locks[@]} -gt 0 ] || locks=("${package_manager_locks[@]}")
   while :; do
     holder=""
@@ -46,15 +46,17 @@ wait_for_package_manager() {
       holder=""
     done
     [ -n "$holder" ] || break
+    # The time that passed: a look at the locks takes time of its own on a
+    # busy machine, so the turns of this loop are no clock.
+    waited=$((SECONDS - start))
     if [ "$told" -lt 0 ]; then
       echo "install-deps: the package manager is busy: $holder holds $lock; waiting until it is done..." >&2
-      told=0
+      told=$waited
     elif [ $((waited - told)) -ge 60 ]; then
       echo "install-deps: still waiting for $holder ($lock), ${waited}s so far" >&2
       told=$waited
     fi
     sleep 1
-    waited=$((waited + 1))
   done
   [ "$told" -lt 0 ] || echo "install-deps: the package manager is free; going on" >&2
   return 0

@@ -28,13 +28,10 @@ constexpr std::array<Extent, kLanguageTableCount> kLanguageExtents = {{
     {0, false, 1},              // DLG_Text
 }};
 
-// What is missing of a table, or "" when it is complete. `cards`: the card
+// What is missing of a loaded table, or "" when it is complete. `cards`: the card
 // indexes the tables hold (agreed_card_count), which every table of one
 // entry per card index must hold.
 std::string short_table(const CardTable& table, Extent extent, std::size_t cards) {
-  if (!table.loaded()) {
-    return "missing";
-  }
   const std::size_t have = extent.entry_size ? table.count(extent.entry_size) : table.byte_size();
   const std::size_t needed = extent.per_card ? std::max<std::size_t>(cards, 1) : extent.min_count;
   if (have < needed) {
@@ -83,7 +80,21 @@ CardTable language_table(LanguageTable which, std::span<const std::uint8_t> byte
 
 }  // namespace
 
-CardDatabase::CardDatabase(CardFileReader reader) : reader_(std::move(reader)) {}
+CardDatabase::CardDatabase() : CardDatabase(card_read_data_file, card_data_file_size) {}
+
+CardDatabase::CardDatabase(CardFileReader reader, CardFileSize size)
+    : reader_(std::move(reader)), size_(std::move(size)) {}
+
+CardDatabase::TableProblem CardDatabase::NotLoaded(const std::string& path) const {
+  const std::optional<std::uint64_t> size = size_ ? size_(path) : std::nullopt;
+  if (!size) return {path, "missing", TableProblem::kMissing};
+  const std::uint32_t most = card_table_max_bytes(path);
+  if (*size > most) {
+    return {path, "too large: " + std::to_string(*size) + " bytes, at most " + std::to_string(most),
+            TableProblem::kTooLarge};
+  }
+  return {path, "cannot be read", TableProblem::kDamaged};
+}
 
 const CardTable& CardDatabase::Fixed(FixedTable which) {
   auto& slot = fixed_tables_[static_cast<std::size_t>(which)];
@@ -136,6 +147,10 @@ std::vector<CardDatabase::TableProblem> CardDatabase::ShortTables() {
                         std::to_string(records) + " records, at most " + std::to_string(CARD_INDEX_LIMIT)});
   for (int i = 0; i < 4; ++i) {
     const auto which = static_cast<FixedTable>(i);
+    if (!Fixed(which).loaded()) {
+      problems.push_back(NotLoaded(card_fixed_table_path(which)));
+      continue;
+    }
     auto what = short_table(Fixed(which), kFixedExtents[static_cast<std::size_t>(i)], cards);
     if (!what.empty()) problems.push_back({card_fixed_table_path(which), std::move(what)});
   }
@@ -145,6 +160,10 @@ std::vector<CardDatabase::TableProblem> CardDatabase::ShortTables() {
   }
   for (int i = 0; i < kLanguageTableCount; ++i) {
     const auto which = static_cast<LanguageTable>(i);
+    if (!Lang(which).loaded()) {
+      problems.push_back(NotLoaded(card_language_table_path(which, language_)));
+      continue;
+    }
     auto what = short_table(Lang(which), kLanguageExtents[static_cast<std::size_t>(i)], cards);
     if (!what.empty()) problems.push_back({card_language_table_path(which, language_), std::move(what)});
   }

@@ -18,9 +18,16 @@
 #include "engine/cards/card_prop.h"
 #include "engine/cards/card_table.h"
 
+// The size of a table file that could not be read, nothing when there is
+// no such file: what tells a table missing from one too large to be read.
+using CardFileSize = std::function<std::optional<std::uint64_t>(const std::string& path)>;
+
 class CardDatabase {
  public:
-  explicit CardDatabase(CardFileReader reader = card_read_data_file);
+  // The tables of the data folder (card_read_data_file).
+  CardDatabase();
+  // Tables from the reader: a table it does not give is missing.
+  explicit CardDatabase(CardFileReader reader, CardFileSize size = {});
 
   // (Re)loads the six per-language tables; true when all of them were read.
   bool LoadLanguage(int language);
@@ -44,8 +51,10 @@ class CardDatabase {
 
   // A table file that does not hold what the game's own tables hold, and why.
   struct TableProblem {
+    enum Kind { kDamaged, kMissing, kTooLarge };
     std::string path;  // "Vask/bin#/CARD_Prop.bin"
     std::string what;
+    Kind kind = kDamaged;
   };
   // The check of the tables as they stand, for the start: the missing and
   // short ones (as CheckTables), else the ones whose records hold what no
@@ -61,7 +70,11 @@ class CardDatabase {
   std::vector<TableProblem> DamagedRecords();
   const CardTable& Lang(LanguageTable table) const { return language_tables_[static_cast<std::size_t>(table)]; }
 
+  // Why a table is not loaded: missing, too large, or unreadable.
+  TableProblem NotLoaded(const std::string& path) const;
+
   CardFileReader reader_;
+  CardFileSize size_;
   std::array<std::optional<CardTable>, 4> fixed_tables_;
   std::array<CardTable, kLanguageTableCount> language_tables_;
   int language_ = -1;

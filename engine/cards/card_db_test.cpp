@@ -11,6 +11,7 @@
 
 #include "engine/cards/card_files.h"
 #include "platform/files/fake/base_folder.h"
+#include "platform/files/paths.h"
 
 namespace {
 
@@ -187,6 +188,52 @@ TEST_F(CardDbTest, CompleteTablesReportNothing) {
   CardDatabase db(read_fake);
   ASSERT_TRUE(db.LoadLanguage(LANG_ENGLISH));
   EXPECT_TRUE(db.CheckTables().empty());
+}
+
+// A table that does not load is told by what keeps it from loading: missing
+// (no such file, or a folder in its place), too large to be read (with its
+// size and the most the game reads), or unreadable; a table too large is
+// never told as missing.
+TEST_F(CardDbTest, ATableThatDoesNotLoadIsToldAsMissingTooLargeOrUnreadable) {
+  const std::string prop = card_fixed_table_path(FixedTable::kProp);
+  struct Case {
+    const char* name;
+    std::optional<std::uint64_t> size;  // of the file the reader refused
+    CardDatabase::TableProblem::Kind kind;
+    std::string what;
+  };
+  const Case cases[] = {
+      {"no file", std::nullopt, CardDatabase::TableProblem::kMissing, "missing"},
+      {"a gibibyte", std::uint64_t{1} << 30, CardDatabase::TableProblem::kTooLarge,
+       "too large: 1073741824 bytes, at most 8192"},
+      {"within its bound, unread", 64, CardDatabase::TableProblem::kDamaged, "cannot be read"},
+  };
+  g_files.erase(prop);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CardDatabase db(read_fake, [&](const std::string& path) { return path == prop ? c.size : std::nullopt; });
+    ASSERT_TRUE(db.LoadLanguage(LANG_ENGLISH));
+    const auto problems = db.CheckTablesWhole();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].path, prop);
+    EXPECT_EQ(problems[0].kind, c.kind);
+    EXPECT_EQ(problems[0].what, c.what);
+  }
+}
+
+// The size the default database asks for is the file's in its data folder:
+// none for a folder in its place.
+TEST(CardFiles, TheSizeOfATableFileIsThatOfTheFileTheTablesAreReadFrom) {
+  ScopedBaseFolder folders;
+  const std::string path = card_fixed_table_path(FixedTable::kProp);
+  card_set_data_folder("");
+  EXPECT_FALSE(card_data_file_size(path));
+  folders.Put(path, std::string(12, 'p'));
+  EXPECT_EQ(card_data_file_size(path), 12u);
+  EXPECT_EQ(card_data_program_path(path), NormalizePath(path));
+  const std::string other = card_fixed_table_path(FixedTable::kPack);
+  folders.Put(other + "/inside", "x");
+  EXPECT_FALSE(card_data_file_size(other)) << "a folder is no table";
 }
 
 TEST(CardFiles, TablesAreReadFromTheBaseDirectoryWhereverTheCurrentFolderIs) {

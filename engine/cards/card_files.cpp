@@ -1,8 +1,10 @@
 #include "engine/cards/card_files.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/files/file_stream.h"
+#include "platform/files/paths.h"
 #include "platform/os/files.h"
 
 namespace {
@@ -33,6 +35,8 @@ std::string card_language_table_path(LanguageTable table, int language) {
 
 void card_set_data_folder(std::string folder) { data_folder() = std::move(folder); }
 
+const std::string& card_data_folder() { return data_folder(); }
+
 std::uint32_t card_table_max_bytes(std::string_view fileName) {
   const std::size_t slash = fileName.find_last_of("/\\");
   if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
@@ -49,14 +53,25 @@ std::uint32_t card_table_max_bytes(std::string_view fileName) {
   return kCardTextsMaxBytes;
 }
 
+std::string card_data_program_path(const std::string& path) {
+  if (data_folder().empty()) return NormalizePath(path);
+  const auto folder = os::ToProgramPath(data_folder());
+  if (!folder) return {};
+  std::string joined = *folder + "\\" + path;
+  std::replace(joined.begin(), joined.end(), '/', '\\');
+  return NormalizePath(joined);
+}
+
+std::optional<std::uint64_t> card_data_file_size(const std::string& path) {
+  const std::string programPath = card_data_program_path(path);
+  if (programPath.empty()) return std::nullopt;
+  return os::FileSize(programPath);
+}
+
 // Through the file stream, so the tables may also sit in an archive or be scrambled.
 std::optional<std::vector<std::uint8_t>> card_read_data_file(const std::string& path) {
-  std::string programPath = path;
-  if (!data_folder().empty()) {
-    const auto folder = os::ToProgramPath(data_folder());
-    if (!folder) return std::nullopt;
-    programPath = *folder + "\\" + path;
-  }
+  const std::string programPath = card_data_program_path(path);
+  if (programPath.empty()) return std::nullopt;
   CFileStream stream;
   stream.SetSizeLimit(card_table_max_bytes(path));
   if (stream.OpenAndLoad(programPath) != 0) return std::nullopt;

@@ -73,3 +73,10 @@ std::optional<std::vector<std::uint8_t>> card_read_data_file(const std::string& 
 // A host folder that card_read_data_file reads from instead of the program's
 // base directory ($ZANTRI_DATA_DIR when set; empty: the base directory).
 void card_set_data_folder(std::string folder);
+const std::string& card_data_folder();
+
+// The program path card_read_data_file reads `path` from; empty when the
+// data folder names nothing the program can reach.
+std::string card_data_program_path(const std::string& path);
+// The size of that file, nothing when there is none (a folder is none).
+std::optional<std::uint64_t> card_data_file_size(const std::string& path);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "display/testing/generated_data.h"
+#include "engine/cards/card_files.h"
 #include "platform/app/fake_host_windows.h"
 #include "platform/audio/media_player.h"
 #include "platform/audio/sound_device.h"
@@ -234,8 +235,11 @@ int GameHarness::Run(std::uint32_t frames) {
   for (std::string& word : words) argv.push_back(word.data());
   StoreWinMainArgs(static_cast<int>(argv.size()), argv.data());
   ReadCommandLineSwitches();
-  // The program's base directory is the built data tree (or its mirror).
+  // The program's base directory is the built data tree (or its mirror),
+  // and the card tables are read from it, as a player's game reads them.
   SetBaseDirectory(picturetest::GeneratedDataFolder());
+  const std::string cardFolder = card_data_folder();
+  card_set_data_folder(cardFolder_);
 
   if (!hidden_.empty() || !replaced_.empty()) {
     const std::string base = root_ + "/base";
@@ -265,6 +269,7 @@ int GameHarness::Run(std::uint32_t frames) {
   stopped_ = false;
   GameRunOptions options;
   options.pauseWhenInactive = false;
+  options.dataCheckInPlace = true;
   options.beforeFrame = [this, frames](CGame&, std::uint32_t frame) {
     if (frame >= frames || stopped_) return false;
     const auto [first, last] = script_.equal_range(frame);
@@ -295,6 +300,7 @@ int GameHarness::Run(std::uint32_t frames) {
   StoreWinMainArgs(0, nullptr);
   ReadCommandLineSwitches();
   SetBaseDirectory(picturetest::GeneratedDataFolder());
+  card_set_data_folder(cardFolder);
   return result;
 }
 

@@ -54,6 +54,9 @@ class GameHarness {
   void HideData(const std::string& relativePath);
   // Runs see the data tree with this file holding `bytes` in place of its own.
   void ReplaceData(const std::string& relativePath, std::string bytes);
+  // Runs read the card tables from this host folder, not from the data tree
+  // (as ZANTRI_DATA_DIR names one).
+  void ReadCardTablesFrom(std::string hostFolder) { cardFolder_ = std::move(hostFolder); }
 
   // Input scripted per frame (frame 0 is the first); it reaches the game in
   // that frame's pump and input update.
@@ -146,6 +149,7 @@ class GameHarness {
   int startScene_ = -1;
   std::vector<std::string> hidden_;
   std::map<std::string, std::string> replaced_;
+  std::string cardFolder_;
   bool sound_ = false;
   bool noSoundDevice_ = false;
   std::shared_ptr<std::vector<std::int32_t>> musicVolumes_ = std::make_shared<std::vector<std::int32_t>>();

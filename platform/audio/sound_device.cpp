@@ -11,6 +11,14 @@ std::atomic<int> g_SoundDeviceResult{0};
 namespace {
 // Set when the default output found no sound device and plays into nothing.
 std::atomic<bool> g_defaultOutputSilent{false};
+
+// What the mixer asks of the sound card. Every sound the game plays is
+// 22050 Hz, so the mixer plays at that rate (a card that cannot is given
+// another, and the mixer resamples to it), and its thread wakes once a block:
+// 512 frames are 23.2 ms, 43 wakes a second while the game rests (44.1 kHz in
+// blocks of 11.6 ms woke it 86 times a second and mixed twice the frames),
+// and a click's sound still begins within 50 ms.
+constexpr os::AudioLayout kDeviceLayout{22050, 2, 512};
 }  // namespace
 
 namespace {
@@ -65,10 +73,10 @@ void SetSoundOutputFactory(SoundOutputFactory factory) {
 }
 
 std::unique_ptr<os::AudioOutput> CreateDefaultSoundOutput() {
-  auto sdl = os::CreateSdlAudioOutput(os::AudioLayout{});
+  auto sdl = os::CreateSdlAudioOutput(kDeviceLayout);
   g_defaultOutputSilent = sdl == nullptr;
   if (sdl) return sdl;
-  return std::make_unique<os::NullAudioOutput>(os::NullAudioOutput::Pace::kRealTime);
+  return std::make_unique<os::NullAudioOutput>(os::NullAudioOutput::Pace::kRealTime, kDeviceLayout);
 }
 
 bool SoundDeviceIsSilent() { return g_defaultOutputSilent; }

@@ -160,6 +160,8 @@ void CStreamPlayer::Prime() {
 }
 
 int CStreamPlayer::RefillStep() {
+  const std::uint32_t refillBytes = reader_->GetFormat()->avgBytesPerSec / 2;
+  std::uint32_t advance = 0;
   {
     CScopedLock lock(StreamLock());
     std::uint32_t play = 0;
@@ -167,11 +169,11 @@ int CStreamPlayer::RefillStep() {
     buffer_->GetCurrentPosition(&play, &write);
     if (write != lastWriteCursor_) {
       const std::uint32_t size = wrapper_->GetSize();
-      std::uint32_t advance = write > lastWriteCursor_ ? write - lastWriteCursor_ : size + write - lastWriteCursor_;
+      advance = write > lastWriteCursor_ ? write - lastWriteCursor_ : size + write - lastWriteCursor_;
       const std::uint32_t w = wrapper_->GetWriteOffset();
       const std::uint32_t room = play < w ? size + play - w : play - w;
       advance = std::min(advance, room) & ~3u;
-      if (advance >= reader_->GetFormat()->avgBytesPerSec / 2) {
+      if (advance >= refillBytes) {
         lastWriteCursor_ = write;
         const std::uint32_t written = wrapper_->Write(advance);
         totalWritten_ += written;
@@ -180,8 +182,17 @@ int CStreamPlayer::RefillStep() {
       }
     }
   }
-  WaitStop(kPassWaitMs);
+  // Nothing to do until the rest of the half second has been played.
+  WaitStop(MsToPlay(refillBytes - advance));
   return 0;
+}
+
+std::uint32_t CStreamPlayer::MsToPlay(std::uint32_t bytes) const {
+  const std::uint32_t average = reader_->GetFormat()->avgBytesPerSec;
+  if (average == 0) return kPassWaitMs;
+  // Less than the buffer's four seconds: it fits.
+  const auto ms = static_cast<std::uint32_t>((std::uint64_t{bytes} * 1000 + average - 1) / average);
+  return std::max(ms, kPassWaitMs);
 }
 
 std::uint32_t CStreamPlayer::QueuedBytes(std::uint32_t play) const {
@@ -203,7 +214,7 @@ void CStreamPlayer::StopAtDataEnd() {
     // went round beyond the last byte written: the queue grew).
     if (queued <= window || queued > lastQueued) break;
     lastQueued = queued;
-    if (WaitStop(kPassWaitMs) != 0) break;
+    if (WaitStop(MsToPlay(queued - window)) != 0) break;
   }
   buffer_->Stop();
   const std::uint64_t delivered = std::uint64_t{startBytes_} + totalWritten_;

@@ -1,7 +1,7 @@
 // Streamed sound: music and long voices are not decoded whole. A streaming
 // player owns a four-second sound buffer and a worker thread that refills the
-// part already played from an audio reader, looking every 20 ms, until the
-// data ends or the player is stopped. CStreamSound is the media-player face
+// part already played from an audio reader, looking again when half a second
+// has been played, until the data ends or the player is stopped. CStreamSound is the media-player face
 // of a streaming player: play, pause and resume, seek, a short fade on stop,
 // and end detection for streams that do not loop.
 #pragma once
@@ -62,7 +62,9 @@ class CStreamPlayer : public CThread, public virtual CStreamPlayerInterface {
   // of CD sound, fifteen times the longest piece the game plays; a longer
   // one is refused when it is opened, before anything is played.
   static constexpr std::uint32_t kMaxStreamBytes = 600u * 44100 * 2 * 2;
-  // Pause between two looks at the buffer.
+  // The worker sleeps until the sound it waits for has been played (half a
+  // second to refill, the rest of the data at its end), and at least this
+  // long between two looks at the buffer.
   static constexpr std::uint32_t kPassWaitMs = 20;
   // A stream whose data ended stops within this much of the data's end.
   static constexpr std::int32_t kEndWindowMs = 200;
@@ -103,7 +105,7 @@ class CStreamPlayer : public CThread, public virtual CStreamPlayerInterface {
   // The worker: make and prime the buffer, then refill until the end.
   void Run() override;
   // One look at the buffer: writes what has been played when that is at
-  // least half a second, else waits a pass. 1 when the reader had nothing
+  // least half a second, else waits until it will be. 1 when the reader had nothing
   // more (and the stream does not loop), else 0.
   int RefillStep();
 
@@ -114,6 +116,8 @@ class CStreamPlayer : public CThread, public virtual CStreamPlayerInterface {
   void Prime();
   // Waits for the play cursor to reach the end of the data, then stops.
   void StopAtDataEnd();
+  // How long the buffer takes to play `bytes`, kPassWaitMs at least.
+  std::uint32_t MsToPlay(std::uint32_t bytes) const;
   // Bytes written but not yet played.
   std::uint32_t QueuedBytes(std::uint32_t play) const;
   void ReleaseBuffer();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -18,7 +19,7 @@ constexpr std::uint32_t kHalfSecond = kBytesPerSecond / 2;  // 88200
 
 // The worker runs on the test's thread: each of its waits plays that much
 // virtual sound, until the player has played `playForMs`; then it is asked to
-// stop.
+// stop, which ends the wait it is in.
 class VirtualStreamPlayer final : public CStreamPlayer {
  public:
   struct Wait {
@@ -33,12 +34,13 @@ class VirtualStreamPlayer final : public CStreamPlayer {
   int WaitStop(std::uint32_t ms) override {
     waits.push_back({playedMs, TotalWritten()});
     if (!KeepRunning()) return 1;
+    const std::uint32_t step = std::min(ms, playForMs - std::min(playForMs, playedMs));
+    advance(step);
+    playedMs += step;
     if (playedMs >= playForMs) {
       RequestStop();
       return 1;
     }
-    advance(ms);
-    playedMs += ms;
     return 0;
   }
   // The frame index of the first frame of the buffer.
@@ -172,6 +174,37 @@ TEST_F(StreamPlayerTest, ALoopingStreamNeverEnds) {
   EXPECT_GE(player->playedMs, 7000u);  // stopped by the test, not by the data
   EXPECT_FALSE(player->EndedEarly());
   EXPECT_NEAR(player->GetPosition(), 7000 % 1500, 30);
+}
+
+// The worker wakes when there is something to do: once half a second has
+// played and can be refilled, and as a stream that does not loop nears the
+// end of its data; it does not wake to find the buffer still full (a look
+// every 20 ms woke it 50 times a second).
+TEST_F(StreamPlayerTest, TheWorkerWakesOnlyWhenThereIsSomethingToDo) {
+  struct Case {
+    const char* what;
+    bool loop;
+    std::uint32_t lengthMs;
+    std::uint32_t playForMs;
+  };
+  const Case cases[] = {
+      {"a looping stream played for 10 s", true, 1500, 10000},
+      {"a 6 s stream played to its end", false, 6000, 60000},
+      {"a 1 s stream played to its end", false, 1000, 60000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto player = MakePlayer();
+    ASSERT_TRUE(player->Open(WriteStereoWav("a.wav", c.lengthMs), c.loop));
+    player->playForMs = c.playForMs;
+    ASSERT_TRUE(player->Play());
+    // Two looks a second to refill, and a few more at the end.
+    EXPECT_LE(player->waits.size(), player->playedMs / 500 + 3) << "played " << player->playedMs << " ms";
+    for (std::size_t i = 1; i < player->waits.size(); ++i) {
+      const std::uint32_t slept = player->waits[i].playedMs - player->waits[i - 1].playedMs;
+      EXPECT_GE(slept, CStreamPlayer::kPassWaitMs) << "look " << i;
+    }
+  }
 }
 
 TEST_F(StreamPlayerTest, DataEndingBeforeTheLengthStopsAtTheDataAndIsReported) {

@@ -29,8 +29,9 @@ std::string ProgramPathOf(std::string_view dataFolder, std::string_view listedPa
   return path;
 }
 
-void ListFolder(const std::string& programFolder, const std::string& listed, std::vector<InstalledFile>& files,
-                bool& ok) {
+// With `digests` clear, the files' digests stay 0 and nothing is read.
+void ListFolder(const std::string& programFolder, const std::string& listed, bool digests,
+                std::vector<InstalledFile>& files, bool& ok) {
   const auto entries = os::ListFolder(programFolder);
   if (!entries) {
     ok = false;
@@ -40,9 +41,9 @@ void ListFolder(const std::string& programFolder, const std::string& listed, std
     const std::string path = listed + "/" + entry.name;
     const std::string program = programFolder + "\\" + entry.name;
     if (entry.isFolder) {
-      ListFolder(program, path, files, ok);
+      ListFolder(program, path, digests, files, ok);
     } else if (path != kInstalledListPath) {
-      const auto digest = InstalledDigest(program, path);
+      const auto digest = digests ? InstalledDigest(program, path) : std::optional<std::uint64_t>(0);
       if (!digest) ok = false;
       files.push_back({path, entry.size, digest.value_or(0)});
     }
@@ -53,6 +54,15 @@ template <typename Number>
 bool ParseNumber(std::string_view text, Number& value, int base) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
   return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+std::optional<std::vector<InstalledFile>> ListFiles(std::string_view dataFolder, bool digests) {
+  std::vector<InstalledFile> files;
+  bool ok = true;
+  ListFolder(ProgramPathOf(dataFolder, kInstalledFolder), std::string(kInstalledFolder), digests, files, ok);
+  if (!ok) return std::nullopt;
+  std::sort(files.begin(), files.end(), [](const InstalledFile& a, const InstalledFile& b) { return a.path < b.path; });
+  return files;
 }
 
 }  // namespace
@@ -83,12 +93,15 @@ std::optional<std::uint64_t> InstalledDigest(std::string_view programPath, std::
 std::optional<std::uint64_t> WholeFileDigest(std::string_view programPath) { return FileDigest(programPath, true); }
 
 std::optional<std::vector<InstalledFile>> ListInstalledFiles(std::string_view dataFolder) {
-  std::vector<InstalledFile> files;
-  bool ok = true;
-  ListFolder(ProgramPathOf(dataFolder, kInstalledFolder), std::string(kInstalledFolder), files, ok);
-  if (!ok) return std::nullopt;
-  std::sort(files.begin(), files.end(), [](const InstalledFile& a, const InstalledFile& b) { return a.path < b.path; });
-  return files;
+  return ListFiles(dataFolder, true);
+}
+
+std::optional<std::vector<std::string>> ListInstalledPaths(std::string_view dataFolder) {
+  const auto files = ListFiles(dataFolder, false);
+  if (!files) return std::nullopt;
+  std::vector<std::string> paths;
+  for (const InstalledFile& file : *files) paths.push_back(file.path);
+  return paths;
 }
 
 std::string FormatInstalledList(const std::vector<InstalledFile>& files) {
@@ -122,19 +135,30 @@ std::optional<std::vector<InstalledFile>> ParseInstalledList(std::string_view te
     }
     files.push_back(std::move(file));
   }
+  if (files.empty()) return std::nullopt;
   return files;
 }
 
-std::vector<InstalledFault> CheckInstalledFiles(std::string_view dataFolder, const std::vector<InstalledFile>& files) {
+std::optional<InstalledFault> CheckInstalledFile(std::string_view programPath, const InstalledFile& file) {
+  const std::optional<std::uint64_t> size = os::FileSize(programPath);
+  if (!size) return InstalledFault{file.path, true, "missing"};
+  if (*size != file.size) {
+    return InstalledFault{file.path, false,
+                          "damaged: " + std::to_string(*size) + " bytes where " + std::to_string(file.size) +
+                              " were installed"};
+  }
+  if (InstalledDigest(programPath, file.path) != file.digest) {
+    return InstalledFault{file.path, false, "damaged: other bytes than were installed"};
+  }
+  return std::nullopt;
+}
+
+std::vector<InstalledFault> CheckInstalledFiles(std::string_view dataFolder, const std::vector<InstalledFile>& files,
+                                                const std::function<bool()>& keepGoing) {
   std::vector<InstalledFault> faults;
   for (const InstalledFile& file : files) {
-    const std::string path = ProgramPathOf(dataFolder, file.path);
-    const std::optional<std::uint64_t> size = os::FileSize(path);
-    if (!size) {
-      faults.push_back({file.path, true});
-    } else if (*size != file.size || InstalledDigest(path, file.path) != file.digest) {
-      faults.push_back({file.path, false});
-    }
+    if (keepGoing && !keepGoing()) break;
+    if (auto fault = CheckInstalledFile(ProgramPathOf(dataFolder, file.path), file)) faults.push_back(std::move(*fault));
   }
   return faults;
 }

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,10 +43,14 @@ std::optional<std::uint64_t> WholeFileDigest(std::string_view programPath);
 // folder), the list itself left out, in byte order of their paths; nothing
 // when a folder cannot be read.
 std::optional<std::vector<InstalledFile>> ListInstalledFiles(std::string_view dataFolder);
+// Their paths alone (nothing is read but the folders).
+std::optional<std::vector<std::string>> ListInstalledPaths(std::string_view dataFolder);
 
 std::string FormatInstalledList(const std::vector<InstalledFile>& files);
-// Nothing when a line is not one the list holds: a path below `folder`
-// (below the data folder itself for an empty one) that never climbs out.
+// Nothing when a line is not one the list holds (a path below `folder`, or
+// below the data folder itself for an empty one, that never climbs out), and
+// for a list that names no file (an emptied list checks nothing: it is no
+// list).
 std::optional<std::vector<InstalledFile>> ParseInstalledList(std::string_view text,
                                                              std::string_view folder = kInstalledFolder);
 
@@ -53,7 +58,13 @@ std::optional<std::vector<InstalledFile>> ParseInstalledList(std::string_view te
 struct InstalledFault {
   std::string path;  // as listed
   bool missing = false;  // else: another size, or other bytes
+  std::string what;      // "missing", "damaged: 12 bytes where 64 were installed", ...
 };
+// The listed file at its program path, when it is missing or differs from
+// the list.
+std::optional<InstalledFault> CheckInstalledFile(std::string_view programPath, const InstalledFile& file);
 // The listed files below the data folder (program path) that are missing or
-// differ from the list.
-std::vector<InstalledFault> CheckInstalledFiles(std::string_view dataFolder, const std::vector<InstalledFile>& files);
+// differ from the list. `keepGoing`, asked before each file, ends the check
+// early when it answers false.
+std::vector<InstalledFault> CheckInstalledFiles(std::string_view dataFolder, const std::vector<InstalledFile>& files,
+                                                const std::function<bool()>& keepGoing = {});

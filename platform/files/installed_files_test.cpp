@@ -59,6 +59,7 @@ TEST_F(InstalledFilesTest, AFileThatIsNotAsInstalledIsFound) {
     std::function<void(const std::string& host)> change;
     bool found;
     bool missing;
+    const char* what = "";  // the words, where they are these
   };
   const auto flipAt = [](std::size_t at) {
     return [at](const std::string& host) {
@@ -68,12 +69,15 @@ TEST_F(InstalledFilesTest, AFileThatIsNotAsInstalledIsFound) {
     };
   };
   const Case cases[] = {
-      {"deleted", "Vask/y/title/title.txt", [](const std::string& h) { fs::remove(h); }, true, true},
-      {"emptied", "Vask/y/title/title.txt", [](const std::string& h) { Write(h, ""); }, true, false},
+      {"deleted", "Vask/y/title/title.txt", [](const std::string& h) { fs::remove(h); }, true, true, "missing"},
+      {"emptied", "Vask/y/title/title.txt", [](const std::string& h) { Write(h, ""); }, true, false,
+       "damaged: 0 bytes where 28 were installed"},
       {"halved", "Vask/y/title/title.txt", [](const std::string& h) { fs::resize_file(h, 14); }, true, false},
-      {"a byte of a script", "Vask/y/title/title.txt", flipAt(20), true, false},
+      {"a byte of a script", "Vask/y/title/title.txt", flipAt(20), true, false,
+       "damaged: other bytes than were installed"},
       {"the last byte of a table", "Vask/bin#/CARD_Prop.bin", flipAt(63), true, false},
-      {"grown", "Vask/bin#/CARD_Prop.bin", [](const std::string& h) { fs::resize_file(h, 65); }, true, false},
+      {"grown", "Vask/bin#/CARD_Prop.bin", [](const std::string& h) { fs::resize_file(h, 1ull << 30); }, true, false,
+       "damaged: 1073741824 bytes where 64 were installed"},
       {"a folder in its place", "Vask/bin#/CARD_Prop.bin",
        [](const std::string& h) {
          fs::remove(h);
@@ -96,7 +100,24 @@ TEST_F(InstalledFilesTest, AFileThatIsNotAsInstalledIsFound) {
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0].path, c.file);
     EXPECT_EQ(faults[0].missing, c.missing);
+    if (c.what[0] != '\0') {
+      EXPECT_EQ(faults[0].what, c.what);
+    }
   }
+}
+
+// The check beside the running game ends early when asked to (a quit), and
+// the listing of the paths alone reads no file.
+TEST_F(InstalledFilesTest, TheCheckEndsWhenAskedAndThePathsAreListedWithoutReading) {
+  const std::vector<InstalledFile> files = *ListInstalledFiles(folder.programPath());
+  fs::remove(folder.Host("Vask/y/title/title.txt"));
+  fs::remove(folder.Host("Vask/bin#/CARD_Prop.bin"));
+  int asked = 0;
+  const auto faults = CheckInstalledFiles(folder.programPath(), files, [&] { return ++asked <= 1; });
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].path, "Vask/bin#/CARD_Prop.bin");
+  EXPECT_EQ(CheckInstalledFiles(folder.programPath(), files).size(), 2u);
+  EXPECT_EQ(ListInstalledPaths(folder.programPath()), (std::vector<std::string>{"Vask/y/title/title_0.bmp"}));
 }
 
 TEST(InstalledList, LinesThatAreNotTheListsAreRefused) {
@@ -110,7 +131,8 @@ TEST(InstalledList, LinesThatAreNotTheListsAreRefused) {
       "12 00000000000000ab Vask/../../etc/passwd\n",  // out of the data folder
   };
   for (const char* line : lines) EXPECT_FALSE(ParseInstalledList(line)) << line;
-  EXPECT_EQ(ParseInstalledList(""), std::vector<InstalledFile>{});
+  // An emptied list would check nothing: it is no list.
+  EXPECT_FALSE(ParseInstalledList(""));
   // Below the data folder itself (the build's records): anywhere in it, never out of it.
   EXPECT_TRUE(ParseInstalledList("12 00000000000000ab Audio/a.wav\n", ""));
   for (const char* line : {"12 00000000000000ab /etc/passwd\n", "12 00000000000000ab Audio/../../etc/passwd\n"}) {

@@ -1,10 +1,13 @@
 #include "platform/files/resource_table.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/files/file_stream.h"
+#include "platform/files/paths.h"
 #include "platform/files/text_tokens.h"
+#include "platform/os/files.h"
 
 bool IsLayoutEntryLine(std::string_view line) { return !line.empty() && !line.starts_with("//"); }
 
@@ -16,6 +19,45 @@ LayoutLine ParseLayoutLine(const char* line) {
   parsed.hasNumber = ParseNumber(cursor, parsed.value) == kTokenOk;
   parsed.rest = parsed.hasNumber ? cursor : afterName;
   return parsed;
+}
+
+std::string LayoutScriptFault(std::string_view bytes) {
+  std::size_t entries = 0;
+  std::size_t number = 0;
+  while (!bytes.empty()) {
+    ++number;
+    const std::size_t end = bytes.find("\r\n");
+    const std::string line(bytes.substr(0, end));
+    const std::string at = "line " + std::to_string(number);
+    if (line.size() > kLayoutLineMax) {
+      return at + " holds " + std::to_string(line.size()) + " characters, at most " + std::to_string(kLayoutLineMax);
+    }
+    const auto control = std::find_if(line.begin(), line.end(), [](char c) {
+      return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F;
+    });
+    if (control != line.end()) return at + " holds a control character";
+    if (end == std::string_view::npos) return "it ends inside " + at + ": cut short";
+    if (IsLayoutEntryLine(line) && !ParseLayoutLine(line.c_str()).name.empty()) ++entries;
+    bytes.remove_prefix(end + 2);
+  }
+  return entries == 0 ? "it holds no entry" : "";
+}
+
+LayoutScriptCheck CheckLayoutScriptFile(std::string_view path) {
+  CFileStream stream;
+  stream.SetSizeLimit(kLayoutScriptMaxBytes);
+  const int loaded = stream.OpenAndLoad(path);
+  if (loaded == kStreamOk) {
+    const std::string fault = LayoutScriptFault({reinterpret_cast<const char*>(stream.GetData()), stream.GetSize()});
+    if (fault.empty()) return {};
+    return {LayoutScriptCheck::kDamaged, "damaged: " + fault};
+  }
+  if (loaded == kStreamNotFound) return {LayoutScriptCheck::kMissing, "missing"};
+  if (const std::optional<std::uint64_t> size = os::FileSize(NormalizePath(path)); size && *size > kLayoutScriptMaxBytes) {
+    return {LayoutScriptCheck::kTooLarge,
+            "too large: " + std::to_string(*size) + " bytes, at most " + std::to_string(kLayoutScriptMaxBytes)};
+  }
+  return {LayoutScriptCheck::kDamaged, "damaged: it cannot be read"};
 }
 
 void CSlotIndexMap::Map(int& /*slot*/) {}

@@ -51,6 +51,20 @@ struct LayoutLine {
 };
 LayoutLine ParseLayoutLine(const char* line);
 
+// Why the bytes are no layout script the game installs, or "" when they are
+// one: read line by line as the loader reads them (a line too long fails
+// it), with the shape every installed script has besides: each line ended
+// by CR LF (a script cut short ends inside a line), no control character
+// but a tab inside a line, and at least one entry.
+std::string LayoutScriptFault(std::string_view bytes);
+// The same of the script at the path, read as the loader reads it.
+struct LayoutScriptCheck {
+  enum Result { kSound, kMissing, kTooLarge, kDamaged };
+  Result result = kSound;
+  std::string what;  // "missing", "too large: N bytes, at most M", "damaged: ..."
+};
+LayoutScriptCheck CheckLayoutScriptFile(std::string_view path);
+
 // May replace a slot number before an image is fetched.
 class CSlotIndexMap {
  public:

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/files/fake/base_folder.h"
 #include "platform/files/file_stream.h"
 #include "platform/os/fake/temp_folder.h"
+#include "platform/os/files.h"
 
 namespace {
 
@@ -192,3 +194,56 @@ TEST(ResourceTableIndexMap, DefaultMapIsSharedAndReplaceable) {
 }
 
 }  // namespace
+
+// The start's check of a layout script: every way a script the game installs
+// can be damaged (emptied, cut inside a line, random bytes, a line too long
+// for the loader, bytes of another kind of file), and the scripts it must
+// pass (every form the game's own scripts take).
+TEST(LayoutScriptCheck, ADamagedScriptIsFoundAndAnInstalledOnePasses) {
+  std::string random(600, '\0');
+  unsigned seed = 7;
+  for (char& c : random) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* fault;  // the start of the words, "" for a sound script
+  };
+  const Case cases[] = {
+      {"entries with and without numbers", "title_0.bmp\r\ntitle_1.bmp 7\r\nback.bmp -12 x\r\n", ""},
+      {"comments, empty lines and tabs", "// the title\r\n\r\nlogo.bmp\t400300\r\n", ""},
+      {"a double-byte name", "\x83\x5e\x83\x43\x83\x67\x83\x8b.bmp 1\r\n", ""},
+      {"emptied", "", "it holds no entry"},
+      {"comments alone", "// nothing\r\n\r\n", "it holds no entry"},
+      {"cut inside its last line", "title_0.bmp\r\ntitle_1.b", "it ends inside line 2: cut short"},
+      {"random bytes", random, "line 1 holds"},
+      {"a line too long for the loader", std::string(256, 'a') + "\r\n", "line 1 holds 256 characters, at most 255"},
+      {"a picture's bytes", std::string("BM\x36\x10\0\0", 6) + "\r\n", "line 1 holds a control character"},
+      {"lines ended by LF alone", "title_0.bmp\ntitle_1.bmp\n", "line 1 holds a control character"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fault = LayoutScriptFault(c.bytes);
+    if (c.fault[0] == '\0') {
+      EXPECT_EQ(fault, "");
+    } else {
+      EXPECT_TRUE(fault.starts_with(c.fault)) << fault;
+    }
+  }
+}
+
+// The same through the file, as the start reads it: missing, too large for
+// the loader (named with its size), damaged, sound.
+TEST_F(ResourceTableTest, TheCheckOfAScriptFileSaysWhatIsWrongWithIt) {
+  EXPECT_EQ(CheckLayoutScriptFile(Put("sound.txt", "a.bmp 1\r\n")).result, LayoutScriptCheck::kSound);
+  const LayoutScriptCheck missing = CheckLayoutScriptFile(tmp_.Program("none.txt"));
+  EXPECT_EQ(missing.result, LayoutScriptCheck::kMissing);
+  EXPECT_EQ(missing.what, "missing");
+  const LayoutScriptCheck cut = CheckLayoutScriptFile(Put("cut.txt", "a.bmp 1\r\nb.b"));
+  EXPECT_EQ(cut.result, LayoutScriptCheck::kDamaged);
+  EXPECT_EQ(cut.what, "damaged: it ends inside line 2: cut short");
+  const std::string large = Put("large.txt", "a.bmp 1\r\n");
+  std::filesystem::resize_file(*os::ToHostPath(large), std::uint64_t{1} << 30);
+  const LayoutScriptCheck tooLarge = CheckLayoutScriptFile(large);
+  EXPECT_EQ(tooLarge.result, LayoutScriptCheck::kTooLarge);
+  EXPECT_EQ(tooLarge.what, "too large: 1073741824 bytes, at most " + std::to_string(kLayoutScriptMaxBytes));
+}

@@ -94,6 +94,10 @@ class File {
   int fd_ = -1;
 };
 
+// Files opened for reading by File::Open since the program started, on any
+// thread: what a start has read so far (the start-up report counts them).
+std::uint64_t FilesOpenedForReading();
+
 bool FileExists(std::string_view programPath);  // a file, not a folder
 bool FolderExists(std::string_view programPath);
 std::optional<std::uint64_t> FileSize(std::string_view programPath);

@@ -69,6 +69,13 @@ constexpr EnglishText kEnglish[] = {
            "nothing is lost."},
     {4304, "%d more files of the game's data are missing or damaged as well; standard error names each of them."},
     {4305, "One more file of the game's data is missing or damaged as well; standard error names it."},
+    {4306, "The game's data folder \"%s\" is missing. Install the game again, or build it again."},
+    {4307, "The file \"%s\" of the game's data is missing."},
+    {4308, "The file \"%s\" of the game's data is damaged."},
+    {4309, "The file \"%s\" of the game's data is larger than any file the game installs, so it is not read."},
+    {4310, "Install the game again, or build it again, so that its data folder is complete."},
+    {4311, "The list of the game's installed files \"%s\" is missing or empty, so the game cannot tell whether its "
+           "other files are as they were installed."},
 };
 
 }  // namespace

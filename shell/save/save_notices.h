@@ -65,6 +65,12 @@ inline constexpr unsigned kNothingSavedOverFolder = 4302;
 inline constexpr unsigned kStarterDeckNotSavedAtQuit = 4303;
 inline constexpr unsigned kMoreDataFilesDamaged = 4304;  // how many more (kOneMoreDataFileDamaged for one)
 inline constexpr unsigned kOneMoreDataFileDamaged = 4305;
+inline constexpr unsigned kDataFolderMissing = 4306;
+inline constexpr unsigned kDataFileMissing = 4307;
+inline constexpr unsigned kDataFileDamaged = 4308;
+inline constexpr unsigned kDataFileTooLarge = 4309;
+inline constexpr unsigned kInstallAgain = 4310;
+inline constexpr unsigned kDataListMissing = 4311;
 
 // The English text of an id above, or empty.
 std::string_view English(unsigned id);

@@ -12,6 +12,8 @@
 #include "platform/audio/sound_device.h"
 #include "platform/audio/stream_player.h"
 #include "platform/files/little_endian.h"
+#include "platform/files/paths.h"
+#include "platform/os/files.h"
 
 namespace {
 
@@ -258,7 +260,8 @@ std::unique_ptr<StreamSet> OpenStreamSet(const std::string& folder) {
     streams->paths.push_back(folder + std::string(row.file));
     if (!FitsPathLimit(streams->paths.back())) return nullptr;
     if (!StreamFileLoads(streams->paths.back())) {
-      Report("is damaged: it will not play", streams->paths.back());
+      const bool there = os::FileSize(NormalizePath(streams->paths.back())).has_value();
+      Report(there ? "is damaged: it will not play" : "is missing: it will not play", streams->paths.back());
       Sound().musicNotPlayable.push_back(streams->paths.back());
     }
   }

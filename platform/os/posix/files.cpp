@@ -23,6 +23,8 @@ namespace {
 
 constexpr char32_t kProgramDrive = U'Z';
 
+std::atomic<std::uint64_t> g_filesOpenedForReading{0};
+
 bool IsProgramSeparator(char32_t c) { return c == U'\\' || c == U'/'; }
 
 // Characters a name of the program can never hold.
@@ -390,8 +392,11 @@ FileStatus File::Open(std::string_view programPath, FileMode mode) {
     return FileStatus::kDenied;
   }
   fd_ = fd;
+  if (mode == FileMode::kRead) ++g_filesOpenedForReading;
   return FileStatus::kOk;
 }
+
+std::uint64_t FilesOpenedForReading() { return g_filesOpenedForReading; }
 
 bool File::Close() {
   if (fd_ < 0) return true;
