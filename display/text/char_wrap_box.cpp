@@ -6,6 +6,18 @@
 #include "display/text/text_label.h"
 #include "platform/os/codepage.h"
 
+namespace {
+
+// A letter or digit of the Latin alphabet. A run of them ("Tab", "15") is
+// read as one word, in Japanese text as elsewhere: a line that would end
+// inside it ("Ta" over "b", "1" over "5") breaks before it instead.
+bool IsLatinWordCharacter(int character) {
+  return (character >= '0' && character <= '9') || (character >= 'A' && character <= 'Z') ||
+         (character >= 'a' && character <= 'z');
+}
+
+}  // namespace
+
 // --- CCharWrapLayout -----------------------------------------------------------
 
 int CCharWrapLayout::ReadToken(int* character) {
@@ -40,12 +52,36 @@ int CCharWrapLayout::MeasureChar(const CTextBox& box, Rect& size, int* character
   return MARKUP_CHAR;
 }
 
+CCharWrapLayout::RunFit CCharWrapLayout::FitLatinRun(const CTextBox& box, int firstWidth, int lineWidth) const {
+  // The run is read ahead on a copy of the state, so that the layout goes on
+  // reading where it was.
+  CMarkupState ahead = working;
+  RunFit fit;
+  int here = lineWidth;
+  int alone = 0;
+  int width = firstWidth;
+  for (;;) {
+    if (ahead.widthLimit < here + width) fit.here = false;
+    if (ahead.widthLimit < alone + width) fit.alone = false;
+    if (!fit.here && !fit.alone) return fit;
+    here += ahead.gap + width - 4;
+    alone += ahead.gap + width - 4;
+    int next = -1;
+    if (ReadMarkupToken(ahead, true, &next) != MARKUP_CHAR || !IsLatinWordCharacter(next)) return fit;
+    CTextLabel label;
+    box.ApplyRunStyle(label, ahead, CharacterBytes(next));
+    int h = 0;
+    if (label.Measure(width, h) != 0) return fit;
+  }
+}
+
 int CCharWrapLayout::Layout(const CTextBox& box, const std::function<void(int w, int h)>& createSurface) {
   working = initial;
   runs.Clear();
   m_hasPushedBack = false;
   text_box_detail::LineLayout line;
   bool hung = false;
+  bool afterLatin = false;
   for (;;) {
     const int hAlign = working.hAlign;
     Rect size;
@@ -53,6 +89,14 @@ int CCharWrapLayout::Layout(const CTextBox& box, const std::function<void(int w,
     const int r = MeasureChar(box, size, &c);
     if (r == MARKUP_CHAR) {
       bool over = working.widthLimit < line.width + size.right;
+      const bool startsLatinRun = IsLatinWordCharacter(c) && !afterLatin;
+      afterLatin = IsLatinWordCharacter(c);
+      if (!over && startsLatinRun && !line.Empty(runs)) {
+        // A run of letters or digits that would not end on this line begins
+        // the next one, when it fits there; a longer one breaks where it must.
+        const RunFit fit = FitLatinRun(box, size.right, line.width);
+        over = !fit.here && fit.alone;
+      }
       if (over && !hung && IsLineStartExcluded(c)) {
         // It hangs at the end of this line unless the next one may not begin
         // a line either: then this one begins the next line.
@@ -75,6 +119,7 @@ int CCharWrapLayout::Layout(const CTextBox& box, const std::function<void(int w,
     const bool ended = r != MARKUP_BREAK;
     line.Finish(runs, working, hAlign, ended);
     hung = false;
+    afterLatin = false;
     if (!ended) continue;
     // A markup error or a character that cannot be measured ends the page as
     // its end would.

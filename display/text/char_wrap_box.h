@@ -1,7 +1,8 @@
 // The text box of Japanese: a line may break after any character (a
-// double-byte character is one), blanks directly before a tag vanish with
-// it, and the ideographic full stop and comma never begin a line: one of
-// them may hang at the end of a line instead. Revealing draws four
+// double-byte character is one) but inside a run of Latin letters and digits
+// ("Tab", "15") that fits on a line of its own, blanks directly before a tag
+// vanish with it, and the ideographic full stop and comma never begin a
+// line: one of them may hang at the end of a line instead. Revealing draws four
 // characters per unit, so callers count as they do for words.
 #pragma once
 
@@ -37,6 +38,14 @@ class CCharWrapLayout {
   // The next character measured at the working size: 0 with its size, or a
   // non-character token as is; -1 when it cannot be measured.
   int MeasureChar(const CTextBox& box, Rect& size, int* character);
+  // Whether the run of Latin letters and digits that begins with a character
+  // `firstWidth` wide ends within the limit on a line now `lineWidth` wide,
+  // and on a line of its own.
+  struct RunFit {
+    bool here = true;
+    bool alone = true;
+  };
+  RunFit FitLatinRun(const CTextBox& box, int firstWidth, int lineWidth) const;
 
   bool m_hasPushedBack = false;
   int m_pushedToken = 0;

@@ -463,6 +463,38 @@ TEST_F(CharBoxTest, FullStopsAndCommasHangAtTheLineEnd) {
   EXPECT_EQ(Runs(box)[3], (Rect{30, 0, 40, 13}));
 }
 
+// A run of Latin letters or digits is a word a reader takes whole: a line
+// that would end inside it ("Ta" over "b", "1" over "5") breaks before it,
+// when the run fits on a line of its own. Full-width characters take 10 of
+// the 34 of a line (three to a line), these letters and digits 5 (six).
+TEST_F(CharBoxTest, ALatinWordOrNumberIsKeptWhole) {
+  struct Case {
+    const char* text;
+    std::vector<int> lines;
+  };
+  const Case cases[] = {
+      // Would break inside the word or the number: they begin the next line.
+      {J_A J_I "Tab", {0, 0, 1, 1, 1}},
+      {J_A J_I "150" J_U, {0, 0, 1, 1, 1, 1}},
+      {J_A "Enter" J_U, {0, 1, 1, 1, 1, 1, 2}},
+      // Controls: a run that ends on its line stays there; one after a line
+      // break or at a line's start is placed as any character; one longer
+      // than a line breaks where it must.
+      {J_A "15" J_U, {0, 0, 0, 0}},
+      {"Tab" J_A J_I, {0, 0, 0, 0, 1}},
+      {J_A J_I "<BR>Tab", {0, 0, 1, 1, 1}},
+      {J_A "abcdefghijk", {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2}},
+      // Two runs apart: each is kept whole on its own.
+      {"ab" J_A "cd" J_I "ef", {0, 0, 0, 0, 0, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RecordingCharBox box;
+    LayOut(box, Japanese(c.text));
+    EXPECT_EQ(Lines(box), c.lines);
+  }
+}
+
 TEST_F(CharBoxTest, WideCharactersBlanksAndBreaks) {
   // A character wider than the box goes on a new line after an empty one.
   RecordingCharBox wide;
