@@ -38,7 +38,6 @@ constexpr std::uint8_t kLeft = 203;
 constexpr std::uint8_t kRight = 205;
 constexpr std::uint8_t kTab = 15;
 
-constexpr std::uint32_t kAccept = 0x10000001;
 constexpr std::uint32_t kCancel = 0x10000002;
 constexpr std::uint32_t kRefused = 0x10000003;
 
@@ -733,7 +732,7 @@ TEST_F(FileSelectorTest, AnUnlistedNameIsTakenWhenItIsThereAndOtherwiseToldWhyNo
 TEST_F(FileSelectorTest, AnImportedFileThatVanishedIsToldAsNotFound) {
   Put("file.vdc");
   Opened(FILE_MODE_DECK_IMPORT);
-  selector->SetDeckFileAccess({[this](const std::string& path) {
+  selector->SetDeckFileAccess({[](const std::string& path) {
                                  os::DeleteFile(path);
                                  return kStreamNotFound;
                                },

@@ -85,8 +85,6 @@ constexpr int kRowLabelKey = 2020;
 
 // The rows: pitch, and the name's place and clip in the panel surface.
 constexpr int kRowPitch = CDeckEditor::kTrunkSlotPitch;
-constexpr int kNameX = CTrunkListPanel::kNameX;
-constexpr int kNameY = CTrunkListPanel::kNameY;
 constexpr Rect kNameClip{0, 0, CTrunkListPanel::kNameClipRight, 600};
 constexpr int kNameFace = 1;
 constexpr int kNameSize = 14;

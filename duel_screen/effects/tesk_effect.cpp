@@ -15,10 +15,8 @@ constexpr int kBase = 1;
 constexpr int kLight = 2;
 constexpr int kMasks = 3;
 constexpr int kTexture = 4;
-constexpr int kOpaque = 256;
 constexpr int kHandLocation = 11;
 // The letters' row in the middle of the screen.
-constexpr int kRowLeft = 200;
 constexpr int kRowStep = 100;
 constexpr int kRowY = 300;
 // The base's shimmer once it has dropped in.

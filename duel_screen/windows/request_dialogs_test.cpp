@@ -210,7 +210,8 @@ TEST_F(RequestDialogTest, EveryKindBuildsItsDialog) {
     const DialogRequest request{.kind = c.kind, .value = 1, .second = 1, .text = "?"};
     std::unique_ptr<CDuelDialog> dialog(MakeRequestDialog(request, {}, Recorder()));
     ASSERT_NE(dialog, nullptr) << c.kind;
-    EXPECT_NE(std::string(typeid(*dialog).name()).find(c.type), std::string::npos) << c.kind;
+    const CDuelDialog& made = *dialog;
+    EXPECT_NE(std::string(typeid(made).name()).find(c.type), std::string::npos) << c.kind;
     EXPECT_TRUE(dialog->IsAlive()) << c.kind;
   }
   EXPECT_TRUE(answers.empty());

@@ -37,8 +37,8 @@ constexpr int kRowPitch = 40;
 constexpr int kVisibleRows = 7;
 // A point of the mark over the list's top edge and one over its bottom edge.
 constexpr int kMarkX = 542, kMoreAboveY = 93, kMoreBelowY = 397;
-// Keyboard codes of the cursor keys (extended) and of Backspace.
-constexpr std::uint8_t kKeyUp = 200, kKeyDown = 208, kKeyRight = 205, kBackspace = 14;
+// Keyboard codes of the cursor keys down and right (extended) and of Backspace.
+constexpr std::uint8_t kKeyDown = 208, kKeyRight = 205, kBackspace = 14;
 // A point of the "no host" notice's plain fill, and its colour.
 constexpr int kNoticeX = 542, kNoticeY = 322;
 constexpr ColorRef kNoticeFill = 0x481023;  // #231048

@@ -81,10 +81,10 @@ constexpr int kRowFontSize = 18;
 // Bytes of a host's name in the program's code page, the terminator included.
 constexpr int kRowNameBytes = 260;
 
-// The words about connecting inside their frame: the room they have, their
-// size and colour (0x00BBGGRR).
+// The words about connecting inside their frame (the room they have is the
+// scene's kWordsWidth x kWordsHeight): their place, size and colour
+// (0x00BBGGRR).
 constexpr int kWordsLeft = 12, kWordsTop = 24;
-constexpr int kWordsWidth = CLanConnectScene::kWordsWidth, kWordsHeight = CLanConnectScene::kWordsHeight;
 constexpr int kWordsSize = 13;
 constexpr ColorRef kWordsColour = MakeColorRef(0xEF, 0xE4, 0xFF);
 // The other player's name in the words is cut to this many bytes, and

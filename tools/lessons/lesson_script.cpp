@@ -40,7 +40,6 @@ constexpr NamedCode kEventNames[] = {
     {"tribute_mark", EVT_TRIBUTE_MARK},
 };
 
-constexpr int kLocationAnywhere = 16;
 constexpr int kMaxTicks = 200000;
 
 struct MainWord {

@@ -489,7 +489,7 @@ TEST_F(RequestTest, ThePlacesOfEachPickAreFoundByTryingItsStep) {
     screen.input = {};
     c.post(board, duel);
     // The frames of the request until its step looks at the pointer.
-    const auto frame = [this](Duel& d) {
+    const auto frame = [](Duel& d) {
       if (!duel_run_move_request(d) && !evt_pump(d)) {
         if (!duel_run_dialog(d)) req_process(d);
       }
