@@ -314,7 +314,10 @@ void CScriptedMousePlayer::PlanOwnCard(CDuelScene& scene, bool monstersToo) {
   }
   if (places.empty() || sprites.IsBusy()) return Wait(1);
   ++m_counts.promptClicks;
-  Click(places[static_cast<std::size_t>(Below(static_cast<int>(places.size())))], kMinRest + Below(kRestSpread));
+  // The rest is drawn first, then the place: two draws in one call's
+  // arguments came in either order, as the compiler chose.
+  const int rest = kMinRest + Below(kRestSpread);
+  Click(places[static_cast<std::size_t>(Below(static_cast<int>(places.size())))], rest);
   Wait(4);
 }
 

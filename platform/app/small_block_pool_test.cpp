@@ -53,8 +53,17 @@ TEST(OperatorNewSmall, ServesEverySizeAndTakesItBack) {
   OperatorDeleteSmall(nullptr);
 }
 
-TEST(OperatorNewSmall, HeapFailureThrows) {
+// GCC says it builds with the address sanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define ZANTRI_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZANTRI_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST(OperatorNewSmall, HeapFailureThrows) {
+#if defined(ZANTRI_ADDRESS_SANITIZER)
   GTEST_SKIP() << "the address sanitizer stops the program on an impossible request";
 #endif
   EXPECT_THROW(OperatorNewSmall(static_cast<std::size_t>(-1) / 2), std::bad_alloc);

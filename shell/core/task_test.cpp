@@ -114,8 +114,8 @@ TEST(TaskRegistry, DeadTasksAreSkippedAndTheSweepDeletesThem) {
 
 TEST(TaskRegistry, SweepErasesRunsOfDeadHandlesAndOnlyTheListsShare) {
   Log log;
+  bool deleted[6] = {};  // outlives the list, whose tasks mark it as they go
   CTaskList list;
-  bool deleted[6] = {};
   for (int i = 0; i < 6; ++i) list.Add(new LogTask(&log, std::to_string(i), 1))->m_deleted = &deleted[i];
   CTaskList other;
   other.Add(CLinkedPtr<CTask>());           // an empty handle counts as dead
