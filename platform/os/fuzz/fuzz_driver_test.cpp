@@ -35,10 +35,14 @@ Bytes Mutate(Bytes input, std::mt19937& random) {
       case 2:
         input.resize(at);
         break;
-      case 3:
-        input.insert(input.begin() + static_cast<std::ptrdiff_t>(at), 1 + random() % 16,
-                     static_cast<std::uint8_t>(random()));
+      case 3: {
+        // Drawn one after the other: two draws in one call's arguments come
+        // in the order the compiler chooses.
+        const auto byte = static_cast<std::uint8_t>(random());
+        const std::size_t count = 1 + random() % 16;
+        input.insert(input.begin() + static_cast<std::ptrdiff_t>(at), count, byte);
         break;
+      }
       case 4:
         if (input.size() > at + 4) {
           for (int k = 0; k < 4; ++k) input[at + k] = static_cast<std::uint8_t>(random());  // a random u32
