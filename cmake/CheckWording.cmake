@@ -17,12 +17,14 @@ source_tree_files(files ROOT ${ROOT} HIDDEN_KEPT .ci)
 # This check and its test hold the words they look for.
 list(REMOVE_ITEM files cmake/CheckWording.cmake cmake/CheckWordingTest.cmake)
 
-# Whatever the case or the form: numbered sections, under any word for a
-# division of a document ("Part 2.104", "parts 2.1", "Pt. 2.110", "Part  2.101",
-# "section 3.117", "sect. 1.2", "rule 2.101", "chapter 4.1", "clause 1.1",
-# "para (2.3)", "§2.1"), "the Part" and its kin and possessives, "spec" as a word or
-# a word of a name (spec, Spec, SPEC, specs, spec's, spec_, kSpec...) and
-# "specification" anywhere, and the planning files by name. Words that only
+# Whatever the case or the form, the words of the planning documents (the
+# patterns below are the forms): a number with a point after any word for a
+# division of a document or its abbreviation, with up to three signs between
+# (a point, spaces, a bracket), or after the section sign; the documents'
+# word for their divisions after an article or a pronoun, and its
+# possessives; their short name as a word or a word of a name (any case, a
+# plural, a possessive, a k before or an underscore after) and their long
+# name anywhere; and the planning files by name. Words that only
 # begin alike (special, specific, specified, timespec, AudioSpec, "Specchio")
 # and parts that are no section ("part 10", "struct Part") pass.
 # A division word, then up to three characters that are no letter or digit,
