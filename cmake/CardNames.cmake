@@ -7,10 +7,9 @@
 # A line of file_lines keeps its place in the list (empty lines included), so
 # that its position is its line number less one; its semicolons and square
 # brackets are held as other characters, which would split or join list
-# items, and line_text gives them back.
-string(ASCII 1 card_names_semicolon)
-string(ASCII 2 card_names_open)
-string(ASCII 3 card_names_close)
+# items (SourceCode.cmake's held_semicolon, held_open, held_close), and
+# line_text gives them back.
+include(${CMAKE_CURRENT_LIST_DIR}/SourceCode.cmake)
 set(card_names_header engine/cards/card_names.h)
 set(card_names_table data/cards/cards.tsv)
 set(card_names_word "[A-Za-z_][A-Za-z0-9_]*")
@@ -19,9 +18,7 @@ set(card_names_header_files "\\.(h|hh|hpp|hxx|inc|inl)$")
 
 function(file_lines path out)
   file(READ ${path} text)
-  string(REPLACE ";" "${card_names_semicolon}" text "${text}")
-  string(REPLACE "[" "${card_names_open}" text "${text}")
-  string(REPLACE "]" "${card_names_close}" text "${text}")
+  hold_list_characters(text)
   string(REPLACE "\r" "" text "${text}")
   string(REGEX REPLACE "\n$" "" text "${text}")
   string(REPLACE "\n" ";" text "${text}")
@@ -29,9 +26,7 @@ function(file_lines path out)
 endfunction()
 
 macro(line_text var)
-  string(REPLACE "${card_names_semicolon}" ";" ${var} "${${var}}")
-  string(REPLACE "${card_names_open}" "[" ${var} "${${var}}")
-  string(REPLACE "${card_names_close}" "]" ${var} "${${var}}")
+  give_back_list_characters(${var})
 endmacro()
 
 # Sets card_numbers (every card number, in the table's order) and, for each
@@ -63,7 +58,7 @@ macro(read_card_names root)
     set(_line_number 0)
     foreach(_line IN LISTS _name_lines)
       math(EXPR _line_number "${_line_number} + 1")
-      if(_line MATCHES "u16[ \t]+(k[A-Za-z0-9_]*)[ \t]*=[ \t]*([0-9]+)[uU]?[ \t]*${card_names_semicolon}")
+      if(_line MATCHES "u16[ \t]+(k[A-Za-z0-9_]*)[ \t]*=[ \t]*([0-9]+)[uU]?[ \t]*${held_semicolon}")
         list(APPEND card_name_entries "${_line_number}|${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
         if(NOT DEFINED card_name_of_${CMAKE_MATCH_2})
           set(card_name_of_${CMAKE_MATCH_2} ${CMAKE_MATCH_1})

@@ -139,7 +139,7 @@ foreach(file ${files})
   foreach(line IN LISTS lines)
     math(EXPR line_number "${line_number} + 1")
     # The name alone is the value: kA = card::kX; kA{card::kX}; not a list.
-    if(line MATCHES "(^|[^A-Za-z0-9_])(k${w}*)[ \t]*=[ \t]*(engine::)?card::(k${w}*)[ \t]*([${card_names_semicolon},)]|//|$)")
+    if(line MATCHES "(^|[^A-Za-z0-9_])(k${w}*)[ \t]*=[ \t]*(engine::)?card::(k${w}*)[ \t]*([${held_semicolon},)]|//|$)")
       set(alias ${CMAKE_MATCH_2})
       set(named ${CMAKE_MATCH_4})
     elseif(line MATCHES "(^|[^A-Za-z0-9_])(k${w}*)[ \t]*[{(][ \t]*(engine::)?card::(k${w}*)[ \t]*[})]")

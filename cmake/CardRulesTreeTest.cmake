@@ -37,7 +37,7 @@ source_tree_files(all ROOT ${ROOT})
 source_code_files(files ${all})
 list(REMOVE_ITEM files ${header})
 set(id "[A-Za-z_][A-Za-z0-9_]*")
-set(semi "${card_names_semicolon}")
+set(semi "${held_semicolon}")
 set(name "(engine::)?card::(k[A-Za-z0-9_]*)")
 set(rest "[ \t]*(//.*)?$")
 # const u16 kA = card::kX; kA{card::kX}; kA = card::kX, kB = ...

@@ -117,9 +117,7 @@ set(files ${rule_files} ${other_files})
 # The places of the tree's structs and functions that hold a card.
 card_slot_knowledge(${ROOT} ${all})
 set(w "${card_names_word}")
-set(semi "${card_names_semicolon}")
-set(close "${card_names_close}")
-set(open "${card_names_open}")
+use_held_list_characters()
 set(declaration "(^|[^A-Za-z0-9_])(((static|inline|extern|constexpr|const)[ \t]+)+)(.*)$")
 set(u16_type "^(engine::)?u16[ \t]+")
 set(other_type "^((engine::)?(u8|u32|u64|i8|i16|i32|i64)|(std::)?u?int(8|16|32|64)_t|(std::)?size_t|int|auto)[ \t]+")
@@ -141,7 +139,7 @@ set(literal "[(]?[ \t]*(0[xX][0-9A-Fa-f]+|[0-9]+)[uUlL]*([ \t]*[-+][ \t]*(0[xX][
 set(card_number_expression "^(number|card_number|[A-Za-z0-9_]*_card_number|zone_number|[A-Za-z0-9_]*zone_card_number|[A-Za-z_]*[Ii]ndex_?[Tt]o_?[Nn]umber|card_number_of|number_of|card_word_number|eff_link_number|summoned_number|equip_number|source_number|below_number)$")
 # What stands beside a test: a name, a member, a call of no calls inside.
 set(operand "[A-Za-z_][A-Za-z0-9_.:>-]*([(][^()]*[)])?")
-set(array_declaration "(^|[^A-Za-z0-9_.>])(u8|u16|u32|u64|i8|i16|i32|i64|char|int|unsigned|long|short|bool|auto|float|double|size_t|std::size_t|std::byte|std::u?int[0-9]+_t|u?int[0-9]+_t)[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*${card_names_open}")
+set(array_declaration "(^|[^A-Za-z0-9_.>])(u8|u16|u32|u64|i8|i16|i32|i64|char|int|unsigned|long|short|bool|auto|float|double|size_t|std::size_t|std::byte|std::u?int[0-9]+_t|u?int[0-9]+_t)[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*${held_open}")
 # Outside the rule folders a file is read only where one of its forms may stand.
 set(other_candidates "u16[ \t]+k|case[ \t]+[0-9]|[=!]=[ \t]*[0-9]|[(][ \t]*[0-9]+[uU]?[ \t]*[)]|,[ \t]*[0-9]+[uU]?[ \t]*[,)]|[(][^,()]*,[ \t]*[{]")
 set(unlisted ${not_cards})

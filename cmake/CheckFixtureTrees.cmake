@@ -14,13 +14,20 @@ set(case_number 0)
 # holding a semicolon, which the argument list would lose or split: a text
 # writes one as $<SEMICOLON>) whose check must pass, or fail naming SHOWS in
 # its report.
-function(check_tree expected)
-  cmake_parse_arguments(C "" "SHOWS" "FILES" ${ARGN})
+# begin_case(), in a function of a case: the case's number and its emptied
+# folder in number and root, and the count of cases (case_number) raised in
+# the function's caller.
+macro(begin_case)
   math(EXPR number "${case_number} + 1")
   set(case_number ${number} PARENT_SCOPE)
   set(root ${WORK}/case_${number})
   file(REMOVE_RECURSE ${root})
   file(MAKE_DIRECTORY ${root})
+endmacro()
+
+function(check_tree expected)
+  cmake_parse_arguments(C "" "SHOWS" "FILES" ${ARGN})
+  begin_case()
   set(names)
   while(C_FILES)
     list(POP_FRONT C_FILES path text)

@@ -9,6 +9,46 @@
 # KEEP_STRINGS keeps the plain strings (an include's path) whole. A comment's
 # marks inside a string are no comment, and a digit separator (1'000) is no
 # character.
+#
+# The characters that part or join CMake's lists (a semicolon and square
+# brackets) are held in a text as others while it is read as one list item
+# (ASCII 1, 2 and 3: held_semicolon, held_open, held_close):
+#   hold_list_characters(<var>)       holds them in the variable's text
+#   give_back_list_characters(<var>)  gives them back
+#   use_held_list_characters()        sets semi, open and close to the held
+#                                     ones, for regular expressions over such text
+string(ASCII 1 held_semicolon)
+string(ASCII 2 held_open)
+string(ASCII 3 held_close)
+
+macro(hold_list_characters var)
+  string(REPLACE ";" "${held_semicolon}" ${var} "${${var}}")
+  string(REPLACE "[" "${held_open}" ${var} "${${var}}")
+  string(REPLACE "]" "${held_close}" ${var} "${${var}}")
+endmacro()
+
+macro(give_back_list_characters var)
+  string(REPLACE "${held_semicolon}" ";" ${var} "${${var}}")
+  string(REPLACE "${held_open}" "[" ${var} "${${var}}")
+  string(REPLACE "${held_close}" "]" ${var} "${${var}}")
+endmacro()
+
+macro(use_held_list_characters)
+  set(semi "${held_semicolon}")
+  set(open "${held_open}")
+  set(close "${held_close}")
+endmacro()
+
+# What a block comment leaves in the code: one space, and with KEEP_LINES
+# (C_KEEP_LINES in code_text) the line ends it held.
+macro(block_comment_kept comment out)
+  set(${out} " ")
+  if(C_KEEP_LINES)
+    string(REGEX REPLACE "[^\n]" "" _ends "${comment}")
+    string(APPEND ${out} "${_ends}")
+  endif()
+endmacro()
+
 function(code_text text out)
   cmake_parse_arguments(C "KEEP_STRINGS;KEEP_LINES" "" "" ${ARGN})
   if(C_KEEP_LINES)
@@ -26,21 +66,12 @@ function(code_text text out)
   if(NOT text MATCHES "R\"|[0-9A-Fa-f]'[0-9A-Fa-f]")
     # Without raw strings and digit separators, one split into tokens: the
     # characters that part or join CMake's lists are held as others meanwhile.
-    string(ASCII 1 semi)
-    string(ASCII 2 open)
-    string(ASCII 3 close)
-    string(REPLACE ";" "${semi}" text "${text}")
-    string(REPLACE "[" "${open}" text "${text}")
-    string(REPLACE "]" "${close}" text "${text}")
+    hold_list_characters(text)
     string(REGEX MATCHALL "\"([^\"\\\n]|\\\\.)*\"?|'([^'\\\n]|\\\\.)*'?|/[*]([^*]|[*]+[^*/])*[*]*/?|//[^\n]*|[^\"'/]+|/" tokens "${text}")
     set(code "")
     foreach(token IN LISTS tokens)
       if(token MATCHES "^/[*]")
-        set(kept " ")
-        if(C_KEEP_LINES)
-          string(REGEX REPLACE "[^\n]" "" ends "${token}")
-          string(APPEND kept "${ends}")
-        endif()
+        block_comment_kept("${token}" kept)
         string(APPEND code "${kept}")
       elseif(token MATCHES "^//")
       elseif(token MATCHES "^\"")
@@ -55,9 +86,7 @@ function(code_text text out)
         string(APPEND code "${token}")
       endif()
     endforeach()
-    string(REPLACE "${semi}" ";" code "${code}")
-    string(REPLACE "${open}" "[" code "${code}")
-    string(REPLACE "${close}" "]" code "${code}")
+    give_back_list_characters(code)
     set(${out} "${code}" PARENT_SCOPE)
     return()
   endif()
@@ -82,11 +111,7 @@ function(code_text text out)
         math(EXPR close "${close} + 2")
         string(SUBSTRING "${text}" 0 ${close} token)
       endif()
-      set(kept " ")
-      if(C_KEEP_LINES)
-        string(REGEX REPLACE "[^\n]" "" ends "${token}")
-        string(APPEND kept "${ends}")
-      endif()
+      block_comment_kept("${token}" kept)
     elseif(text MATCHES "^//[^\n]*")
       set(token "${CMAKE_MATCH_0}")
     elseif(text MATCHES "^\"" AND code MATCHES "(^|[^A-Za-z0-9_])(u8|u|U|L)?R$")
