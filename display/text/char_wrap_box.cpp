@@ -16,6 +16,14 @@ bool IsLatinWordCharacter(int character) {
          (character >= 'a' && character <= 'z');
 }
 
+// A character's size in the state's style, as the box draws it: 0, or -1
+// when it cannot be measured.
+int MeasureInStyle(const CTextBox& box, const CMarkupState& state, int character, int& w, int& h) {
+  CTextLabel label;
+  box.ApplyRunStyle(label, state, CharacterBytes(character));
+  return label.Measure(w, h) != 0 ? -1 : 0;
+}
+
 }  // namespace
 
 // --- CCharWrapLayout -----------------------------------------------------------
@@ -44,10 +52,8 @@ bool CCharWrapLayout::IsLineStartExcluded(int character) const {
 int CCharWrapLayout::MeasureChar(const CTextBox& box, Rect& size, int* character) {
   const int token = ReadToken(character);
   if (token != MARKUP_CHAR) return token;
-  CTextLabel label;
-  box.ApplyRunStyle(label, working, CharacterBytes(*character));
   int w = 0, h = 0;
-  if (label.Measure(w, h) != 0) return -1;
+  if (MeasureInStyle(box, working, *character, w, h) != 0) return -1;
   size = Rect{0, 0, w, h};
   return MARKUP_CHAR;
 }
@@ -64,14 +70,13 @@ CCharWrapLayout::RunFit CCharWrapLayout::FitLatinRun(const CTextBox& box, int fi
     if (ahead.widthLimit < here + width) fit.here = false;
     if (ahead.widthLimit < alone + width) fit.alone = false;
     if (!fit.here && !fit.alone) return fit;
+    // As a placed character widens its line (LineLayout::Place).
     here += ahead.gap + width - 4;
     alone += ahead.gap + width - 4;
     int next = -1;
     if (ReadMarkupToken(ahead, true, &next) != MARKUP_CHAR || !IsLatinWordCharacter(next)) return fit;
-    CTextLabel label;
-    box.ApplyRunStyle(label, ahead, CharacterBytes(next));
     int h = 0;
-    if (label.Measure(width, h) != 0) return fit;
+    if (MeasureInStyle(box, ahead, next, width, h) != 0) return fit;
   }
 }
 
