@@ -44,7 +44,7 @@ class DeckSceneTest : public DeckEditorTest {
     // Normal monsters that three copies of may stand in a deck, and that
     // share their limit with no other printing.
     const auto shared = [](int card) {
-      const auto number = static_cast<std::uint16_t>(card_index_to_number(static_cast<unsigned>(card)));
+      const engine::CardNumber number = card_index_to_number(static_cast<unsigned>(card));
       return std::any_of(kSharedLimitGroups.begin(), kSharedLimitGroups.end(), [number](const SharedLimitGroup& g) {
         return std::find(g.numbers.begin(), g.numbers.begin() + g.count, number) != g.numbers.begin() + g.count;
       });

@@ -430,8 +430,7 @@ void CDuelScene::NameTheListAfterTheMessage() {
   // list asks: the OK alone told neither.
   const std::optional<engine::ChoiceAhead> ahead = engine::probe_choice_after_message(duel, kOkAnswer);
   if (!ahead || ahead->player != duel.rec.local_player() || duel.rec.is_cpu(ahead->player)) return;
-  const engine::u16 card =
-      ahead->card_number > 0 ? duel.facts().number_to_index(static_cast<engine::u16>(ahead->card_number)) : 0;
+  const engine::u16 card = ahead->card_number != engine::kNoCard ? duel.facts().number_to_index(ahead->card_number) : 0;
   const char* name = card != 0 ? card_get_name(card) : nullptr;
   const std::string picks = CZoneListWindow::PickWords(ahead->kind, ahead->count, name != nullptr ? name : "");
   if (picks.empty()) return;
@@ -441,7 +440,7 @@ void CDuelScene::NameTheListAfterTheMessage() {
   m_dialog.Attach(MakeRequestDialog(request, MakeDialogServices(), answer));
 }
 
-void CDuelScene::OpenChoiceWindow(int player, int kind, int cardNumber) {
+void CDuelScene::OpenChoiceWindow(int player, int kind, engine::CardNumber cardNumber) {
   engine::Duel* duel = m_parts.duel;
   // A CPU side looking through a list decides nothing: no window waits for
   // a click nobody gives. A list of a pile is the local player's look at a
@@ -450,7 +449,7 @@ void CDuelScene::OpenChoiceWindow(int player, int kind, int cardNumber) {
   const DialogAnswer answer = [duel](int result) { engine::duel_answer_request(*duel, static_cast<engine::u16>(result)); };
   auto* window = new CZoneListWindow(duel, m_sprites.View(), player, kind, answer, [this] { ResetPointerHoldCount(); });
   m_dialog.Attach(window);
-  const engine::u16 card = cardNumber > 0 ? duel->facts().number_to_index(static_cast<engine::u16>(cardNumber)) : 0;
+  const engine::u16 card = cardNumber != engine::kNoCard ? duel->facts().number_to_index(cardNumber) : 0;
   const char* name = card != 0 ? card_get_name(card) : nullptr;
   m_listFor = name != nullptr ? name : "";
   UpdateListCaption();
@@ -588,13 +587,13 @@ void CDuelScene::UpdateShownHandNotice() {
   // hand: while no pick has the words over the board, they say which card.
   const engine::Duel& duel = *m_parts.duel;
   const int local = duel.rec.local_player();
-  engine::u16 blocker = 0;
+  engine::CardNumber blocker = engine::kNoCard;
   for (const int player : {1 - local, local}) {
-    if (blocker == 0 && engine::player_hand_is_shown(duel, player)) blocker = engine::duel_activation_blocker(duel, player);
+    if (blocker == engine::kNoCard && engine::player_hand_is_shown(duel, player)) blocker = engine::duel_activation_blocker(duel, player);
   }
   if (m_shuffleNotice > 0) --m_shuffleNotice;
   if (m_picking) return;
-  if (blocker != 0) {
+  if (blocker != engine::kNoCard) {
     const char* name = card_get_name(duel.facts().number_to_index(blocker));
     std::string what = GameText(kBlockerText);
     if (const auto at = what.find("%s"); at != std::string::npos) what.replace(at, 2, name != nullptr ? name : "");

@@ -148,7 +148,7 @@ class CDuelScene : public CScene, public duel_screen::DuelScreenHost {
   // list, for `player`, becomes the current dialog; its words say what is
   // picked (or looked through) and for which card (`cardNumber`, -1 or 0:
   // none).
-  void OpenChoiceWindow(int player, int kind, int cardNumber) override;
+  void OpenChoiceWindow(int player, int kind, engine::CardNumber cardNumber) override;
   // The pointer has rested for no frame (a list scrolled under it).
   void ResetPointerHoldCount() { m_pointerHold = 0; }
   duel_screen::CDuelComponent* GetCurrentDialog() const { return m_dialog.Get(); }

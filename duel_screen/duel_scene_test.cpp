@@ -287,7 +287,7 @@ TEST_F(DuelSceneTest, AnAutomaticDuelEqualsDuelSimAndItsReplayGivesTheSameBoard)
 // card does it. Once it is gone the hands are shuffled, since they were
 // seen: the words say so for a while, then go.
 TEST_F(DuelSceneTest, ACardThatShowsTheHandsIsNamedOverTheBoard) {
-  constexpr engine::u16 kBlocksBoth = engine::card::kBlocksBoth;
+  constexpr engine::CardNumber kBlocksBoth = engine::card::kBlocksBoth;
   const DeckSlot deck = duel_sim::test_deck(duel_sim::cards());
   ASSERT_TRUE(harness.StageBoard({deck, deck}));
   CDuelScene& scene = *harness.Scene();

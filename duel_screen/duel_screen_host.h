@@ -57,7 +57,7 @@ class DuelScreenHost {
   virtual void ShowCardDetail(int card) = 0;
   virtual void SetHelpHintRequest(int hintId) = 0;
   virtual void OpenDialog(int kind, int value, int second, std::string_view text) = 0;
-  virtual void OpenChoiceWindow(int player, int kind, int cardNumber) = 0;
+  virtual void OpenChoiceWindow(int player, int kind, engine::CardNumber cardNumber) = 0;
   virtual bool IsDialogAlive() const = 0;
   virtual bool IsDialogBusy() const = 0;
   virtual int PickPhaseByPointer(engine::Duel& duel) = 0;

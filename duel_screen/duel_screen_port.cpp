@@ -293,7 +293,7 @@ void DuelScreenPort::play_sound_cue(int cue) { PlayDuelSoundCue(cue); }
 
 bool DuelScreenPort::any_duel_effect_alive() const { return m_scene.AnyDuelEffectAlive(); }
 bool DuelScreenPort::any_task_alive() const { return m_scene.AnyTaskAlive(); }
-void DuelScreenPort::open_choice_window(engine::Duel&, int player, int kind, int card_number) {
+void DuelScreenPort::open_choice_window(engine::Duel&, int player, int kind, engine::CardNumber card_number) {
   m_scene.OpenChoiceWindow(player, kind, card_number);
 }
 

@@ -80,7 +80,7 @@ class DuelScreenPort final : public engine::HeadlessScreen {
   bool chain_marker_add(int player, int zone, int link) override;
   // The card-choice window over the filled choice list becomes the current
   // dialog.
-  void open_choice_window(engine::Duel& duel, int player, int kind, int card_number) override;
+  void open_choice_window(engine::Duel& duel, int player, int kind, engine::CardNumber card_number) override;
   void attack_effect_begin(int side) override;
   void attack_effect_aim(int zone) override;
   void attack_effect_hold() override;

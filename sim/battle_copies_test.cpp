@@ -35,28 +35,28 @@ using engine::testing::Pos;
 constexpr int kDefender = 0;
 constexpr int kAttacker = 1;
 
-constexpr u16 kWeak = card::kNormalSorcerer650;  // vanilla, 650 / 700
-constexpr u16 kMid = card::kNormalWyrm1350;  // vanilla, 1350 / 1300
-constexpr u16 kStrong = card::kNormalPsion2500;  // vanilla, 2500 / 2300
-constexpr u16 kStrongest = card::kNormalPsion3250;  // vanilla, 3250 / 2350
-constexpr u16 kStopsAttack = card::kEndsAttackAndBattle;  // trap: the attack ends, and so does the battle phase
-constexpr u16 kAttacksInstead = card::kForcesOtherAttacker;  // trap: another monster of the attacker makes the attack
+constexpr CardNumber kWeak = card::kNormalSorcerer650;  // vanilla, 650 / 700
+constexpr CardNumber kMid = card::kNormalWyrm1350;  // vanilla, 1350 / 1300
+constexpr CardNumber kStrong = card::kNormalPsion2500;  // vanilla, 2500 / 2300
+constexpr CardNumber kStrongest = card::kNormalPsion3250;  // vanilla, 3250 / 2350
+constexpr CardNumber kStopsAttack = card::kEndsAttackAndBattle;  // trap: the attack ends, and so does the battle phase
+constexpr CardNumber kAttacksInstead = card::kForcesOtherAttacker;  // trap: another monster of the attacker makes the attack
 // trap: another monster of the attacker is taken over, and attacked
-constexpr u16 kTakesIntoAttack = card::kStealRedirectsAttack;
+constexpr CardNumber kTakesIntoAttack = card::kStealRedirectsAttack;
 // trap: every attack-position monster of the attacker is destroyed
-constexpr u16 kSweepsAttackers = card::kDestroyFoeAttackPosition;
-constexpr u16 kMovesAttack = card::kShiftTargetOrAttack;  // trap: the attack turns on another monster of the player
+constexpr CardNumber kSweepsAttackers = card::kDestroyFoeAttackPosition;
+constexpr CardNumber kMovesAttack = card::kShiftTargetOrAttack;  // trap: the attack turns on another monster of the player
 // monster, 2500 / 1600: destroyed by battle, the battle phase ends
-constexpr u16 kEndsBattlePhase = card::kDestroyedEndsBattlePhase;
+constexpr CardNumber kEndsBattlePhase = card::kDestroyedEndsBattlePhase;
 
 // The defender's answers: the next card of its list whenever it may answer
 // with it (to the attack or on top of the chain), nothing else.
 class Answers final : public effects::DecisionSource {
  public:
-  Answers(Duel& duel, std::vector<u16> cards) : duel_(duel), cards_(std::move(cards)) {}
+  Answers(Duel& duel, std::vector<CardNumber> cards) : duel_(duel), cards_(std::move(cards)) {}
   int pick(effects::Question question, int player, int count) override {
     if (next_ >= cards_.size() || count < 2) return 0;
-    std::vector<u16> offered;
+    std::vector<CardNumber> offered;
     if (question == effects::Question::TriggerResponse) {
       effects::eff_for_each_trigger_answer(duel_, player, [&](const ChosenAction& a) {
         offered.push_back(card_number_of(duel_, a.card));
@@ -76,13 +76,13 @@ class Answers final : public effects::DecisionSource {
 
  private:
   Duel& duel_;
-  std::vector<u16> cards_;
+  std::vector<CardNumber> cards_;
   std::size_t next_ = 0;
 };
 
 struct Placed {
   int zone;
-  u16 number;
+  CardNumber number;
   Pos pos = Pos::Attack;
 };
 
@@ -90,9 +90,9 @@ struct Case {
   const char* what;
   std::vector<Placed> attackers;  // the CPU's monsters (the defence-position ones cannot attack)
   std::vector<Placed> defenders;  // the defender's monsters
-  std::vector<u16> answers;       // the defender's set traps (zones 5 on) and monsters it answers with, in order
-  std::vector<u16> attackers_grave;
-  std::vector<u16> defenders_grave;
+  std::vector<CardNumber> answers;  // the defender's set traps (zones 5 on) and monsters it answers with, in order
+  std::vector<CardNumber> attackers_grave;
+  std::vector<CardNumber> defenders_grave;
   bool stopped_with_a_monster_in_a_copy;
 };
 
@@ -118,7 +118,7 @@ class BattleCopies : public ::testing::Test {
     for (const Placed& m : c.attackers) board.monster(kAttacker, m.zone, m.number, m.pos);
     for (const Placed& m : c.defenders) board.monster(kDefender, m.zone, m.number, m.pos);
     int trap_zone = LOC_SPELL_ZONE;
-    for (u16 number : c.answers)
+    for (CardNumber number : c.answers)
       if (!cards().is_monster(cards().number_to_index(number)))
         board.spell(kDefender, trap_zone++, number, Face::Down).state |= zone_state::kReady;
     DuelState& s = duel.rec.state;
@@ -150,12 +150,12 @@ class BattleCopies : public ::testing::Test {
     EXPECT_EQ(grave(duel, kDefender), sorted(c.defenders_grave)) << c.what;
   }
 
-  static std::vector<u16> sorted(std::vector<u16> numbers) {
+  static std::vector<CardNumber> sorted(std::vector<CardNumber> numbers) {
     std::sort(numbers.begin(), numbers.end());
     return numbers;
   }
-  static std::vector<u16> grave(const Duel& duel, int player) {
-    std::vector<u16> numbers;
+  static std::vector<CardNumber> grave(const Duel& duel, int player) {
+    std::vector<CardNumber> numbers;
     const PlayerBlock& pb = duel.rec.player(player);
     for (int i = 0; i < pb.graveyard_count; ++i) numbers.push_back(card_word_number(duel, pb.graveyard[static_cast<std::size_t>(i)]));
     return sorted(numbers);

@@ -48,7 +48,7 @@ struct Acting {
 // duels seldom reach early, when it is turned: its effect counts as acting
 // when it resolves, and what it gives back is checked by the effect's own
 // tests (a CPU's and a human's).
-constexpr engine::u16 kSeldomOutcome[] = {engine::card::kLoweredReturnsHand};
+constexpr engine::CardNumber kSeldomOutcome[] = {engine::card::kLoweredReturnsHand};
 
 bool counts_as_acting(const CardOutcome& outcome) {
   if (std::ranges::find(kSeldomOutcome, outcome.number) != std::end(kSeldomOutcome))
@@ -56,7 +56,7 @@ bool counts_as_acting(const CardOutcome& outcome) {
   return outcome_acts(outcome);
 }
 
-Acting acting_in(const SimOptions& base, engine::u16 number, std::size_t& duels) {
+Acting acting_in(const SimOptions& base, engine::CardNumber number, std::size_t& duels) {
   SimOptions options = base;
   RuleWatch watch(number);
   options.on_event = [&watch](const engine::Duel& duel, const engine::DuelEvent& event) { watch(duel, event); };
@@ -86,7 +86,7 @@ Acting acting_in(const SimOptions& base, engine::u16 number, std::size_t& duels)
 
 // Duels on the deck built around the card, the attempts from `first` on,
 // until it acts.
-bool acts_within(engine::u16 number, int first, int last, std::size_t& duels) {
+bool acts_within(engine::CardNumber number, int first, int last, std::size_t& duels) {
   SimOptions options;
   options.decks[0] = deck_around(cards(), number);
   for (int attempt = first; attempt < last; ++attempt) {
@@ -103,22 +103,22 @@ bool acts_within(engine::u16 number, int first, int last, std::size_t& duels) {
 void cards_act(int shard) {
   ASSERT_TRUE(load_cards());
   const auto records = effects::card_rule_table().records();
-  std::vector<engine::u16> silent;
+  std::vector<engine::CardNumber> silent;
   std::size_t duels = 0;
   std::string late;
   for (std::size_t r = static_cast<std::size_t>(shard); r < records.size(); r += kShards) {
-    const auto number = static_cast<engine::u16>(records[r].card_id);
+    const engine::CardNumber number = records[r].card_id;
     if (cards().number_to_index(number) == 0 || engine::card_number_is_token(number)) continue;  // no deck holds tokens
     if (acts_within(number, 0, kDuelsPerCard, duels)) continue;
     if (acts_within(number, kDuelsPerCard, kDuelsPerCard + kMoreDuelsPerSilentCard, duels)) {
-      late += " " + std::to_string(number);
+      late += " " + std::to_string(engine::card_number_value(number));
       continue;
     }
     silent.push_back(number);
   }
   std::string list;
-  for (engine::u16 number : silent) {
-    list += " " + std::to_string(number);
+  for (engine::CardNumber number : silent) {
+    list += " " + std::to_string(engine::card_number_value(number));
     ADD_FAILURE() << "card " << number << " never acted in " << kDuelsPerCard + kMoreDuelsPerSilentCard << " duels";
   }
   std::cout << "duels " << duels << "; cards that acted only after their first " << kDuelsPerCard
@@ -137,7 +137,7 @@ TEST(CardsAct, FourthQuarter) { cards_act(3); }
 // position: the cards its moves cannot bring to act are seen acting
 // against it instead.
 struct MendedCard {
-  engine::u16 number;
+  engine::CardNumber number;
   const char* mended;
   bool random_side_uses_it;
 };

@@ -19,7 +19,7 @@ namespace duel_sim {
 
 
 // Kept by a tribute in each standby phase of its controller, or destroyed.
-constexpr engine::u16 kTributeKept = engine::card::kTributeUpkeepSpell;
+constexpr engine::CardNumber kTributeKept = engine::card::kTributeUpkeepSpell;
 
 using namespace engine;
 
@@ -29,8 +29,8 @@ namespace {
 // tributes or needs on the field, the deck card an effect brings out, the
 // card a condition waits for.
 struct NamedPartners {
-  u16 card;
-  std::array<u16, 7> partners;
+  CardNumber card;
+  std::array<CardNumber, 7> partners;
 };
 constexpr NamedPartners kNamedPartners[] = {
     {card::kHostTribute2Counters, {card::kMonsterEquipHost, card::kCountingEquipMonster}},
@@ -146,23 +146,23 @@ constexpr NamedPartners kNamedPartners[] = {
 };
 
 // A fusion spell's recipes: a two-material fusion and a three-material one.
-constexpr u16 kFusionSpell = card::kFusionSummonSpell;
-constexpr u16 kFusionSpells[] = {card::kFusionSummonSpell, card::kFusionSummonSpellAlt, card::kDefuseMonster,
+constexpr CardNumber kFusionSpell = card::kFusionSummonSpell;
+constexpr CardNumber kFusionSpells[] = {card::kFusionSummonSpell, card::kFusionSummonSpellAlt, card::kDefuseMonster,
                                  card::kBanishingFusion};
 
-void add_unique(std::vector<u16>& list, u16 number) {
-  if (number != 0 && std::ranges::find(list, number) == list.end()) list.push_back(number);
+void add_unique(std::vector<CardNumber>& list, CardNumber number) {
+  if (number != kNoCard && std::ranges::find(list, number) == list.end()) list.push_back(number);
 }
 
-bool editions_hold(const CardLookup& cards, u16 number) {
+bool editions_hold(const CardLookup& cards, CardNumber number) {
   const u16 index = cards.number_to_index(number);
-  return index != 0 && number != 0 && card_number_is_token(number) == false && card_get_pack_bits(index) != 0;
+  return index != 0 && number != kNoCard && card_number_is_token(number) == false && card_get_pack_bits(index) != 0;
 }
 
 }  // namespace
 
-std::vector<u16> card_partners(const CardLookup& cards, u16 number) {
-  std::vector<u16> partners;
+std::vector<CardNumber> card_partners(const CardLookup& cards, CardNumber number) {
+  std::vector<CardNumber> partners;
   const u16 index = cards.number_to_index(number);
   const PrintedCard printed = cards.printed(index);
   if (printed.kind == kKindFusion) {
@@ -180,12 +180,12 @@ std::vector<u16> card_partners(const CardLookup& cards, u16 number) {
     add_unique(partners, kFusionSpell);
   }
   if (std::ranges::find(kFusionSpells, number) != std::end(kFusionSpells)) {
-    for (u16 n : {card::kFusionPsion2650, card::kNormalWyrm300, card::kCoinTossBoardWipe, card::kFusionStorm2450,
+    for (CardNumber n : {card::kFusionPsion2650, card::kNormalWyrm300, card::kCoinTossBoardWipe, card::kFusionStorm2450,
                   card::kNormalWyrm1350, card::kNormalMachine2900})
       add_unique(partners, n);
   }
   for (const effects::RitualEntry e : effects::g_RitualTable) {
-    if (effects::ritual_spell(e) == 0) break;
+    if (effects::ritual_spell(e) == kNoCard) break;
     if (effects::ritual_spell(e) == number) add_unique(partners, effects::ritual_monster(e));
     if (effects::ritual_monster(e) == number) add_unique(partners, effects::ritual_spell(e));
   }
@@ -194,7 +194,7 @@ std::vector<u16> card_partners(const CardLookup& cards, u16 number) {
   int fitting = 0;
   for (int most_level : {4, 12}) {
     for (u16 i = 1; i <= card_word_bits::kIndexMask && fitting < 3; ++i) {
-      const u16 n = cards.index_to_number(i);
+      const CardNumber n = cards.index_to_number(i);
       if (n == kNoCardNumber) break;
       const PrintedCard p = cards.printed(i);
       if (!editions_hold(cards, n) || p.kind == kKindFusion || p.kind == kKindRitual || p.level > most_level) continue;
@@ -206,18 +206,18 @@ std::vector<u16> card_partners(const CardLookup& cards, u16 number) {
   }
   for (const NamedPartners& named : kNamedPartners)
     if (named.card == number)
-      for (u16 n : named.partners) add_unique(partners, n);
+      for (CardNumber n : named.partners) add_unique(partners, n);
   std::erase(partners, number);
-  std::erase_if(partners, [&](u16 n) { return !editions_hold(cards, n); });
+  std::erase_if(partners, [&](CardNumber n) { return !editions_hold(cards, n); });
   return partners;
 }
 
-DeckSlot deck_around(const CardLookup& cards, u16 number) {
+DeckSlot deck_around(const CardLookup& cards, CardNumber number) {
   constexpr int kMainCards = 40;
   constexpr int kExtraCards = 15;
   DeckSlot deck;
-  std::map<u16, int> used;
-  const auto add = [&](u16 n, int copies) {
+  std::map<CardNumber, int> used;
+  const auto add = [&](CardNumber n, int copies) {
     const u16 index = cards.number_to_index(n);
     if (index == 0) return;
     const bool extra = cards.printed(index).kind == kKindFusion;
@@ -234,14 +234,14 @@ DeckSlot deck_around(const CardLookup& cards, u16 number) {
     }
   };
   add(number, 3);
-  for (u16 partner : card_partners(cards, number)) add(partner, 3);
+  for (CardNumber partner : card_partners(cards, number)) add(partner, 3);
   // Three spells and three traps of the card rule table, two copies each:
   // spells and traps in the graveyard and on the field for the cards that
   // look for them, answer them or destroy them.
   int spells = 0, traps = 0;
   const effects::RuleTable& rules = effects::card_rule_table();
   for (u16 i = 1; i <= card_word_bits::kIndexMask && (spells < 3 || traps < 3); ++i) {
-    const u16 n = cards.index_to_number(i);
+    const CardNumber n = cards.index_to_number(i);
     if (n == kNoCardNumber) break;
     const PrintedCard p = cards.printed(i);
     if (!editions_hold(cards, n) || rules.find_number(n) < 0 || p.subtype == kSubtypeField) continue;
@@ -257,7 +257,7 @@ DeckSlot deck_around(const CardLookup& cards, u16 number) {
   // and 6 for their tributes.
   const auto fill = [&](int lowest, int highest, int up_to) {
     for (u16 i = 1; i <= card_word_bits::kIndexMask && deck.main_count < up_to; ++i) {
-      const u16 n = cards.index_to_number(i);
+      const CardNumber n = cards.index_to_number(i);
       if (n == kNoCardNumber) break;
       const PrintedCard p = cards.printed(i);
       const bool piece = std::ranges::find(kPieceCards, n) != kPieceCards.end();
@@ -274,10 +274,10 @@ DeckSlot deck_around(const CardLookup& cards, u16 number) {
 namespace {
 
 // The cards whose rules the watch follows on the board.
-constexpr u16 kDoubleAttacker = card::kAttacksTwice;  // attacks twice in each battle phase
+constexpr CardNumber kDoubleAttacker = card::kAttacksTwice;  // attacks twice in each battle phase
 constexpr int kStrongFoeAtk = 1900;
 
-u16 number_at(const Duel& duel, int player, int zone) { return zone_card_number(duel, player, zone); }
+CardNumber number_at(const Duel& duel, int player, int zone) { return zone_card_number(duel, player, zone); }
 
 // Whether the plain battle would destroy this side (before the cards that
 // let a monster survive).
@@ -370,7 +370,7 @@ void RuleWatch::watch_battle(const Duel& duel) {
   const int ap = b.attacker_player();
   const BattleSide& attacker = b.sides[static_cast<std::size_t>(ap)];
   const BattleSide& defender = b.sides[static_cast<std::size_t>(ap ^ 1)];
-  const auto number_of = [&](const BattleSide& s) { return s.card == 0 ? u16{0} : card_number_of(duel, s.card); };
+  const auto number_of = [&](const BattleSide& s) { return s.card == 0 ? kNoCard : card_number_of(duel, s.card); };
   if (number_ == card::kPiercer && number_of(attacker) == card::kPiercer && (defender.flags & battle_side::kDefence) && defender.damage > 0)
     show(ap);
   if (number_ != card::kStrongFoeSurvivor) return;

@@ -18,11 +18,11 @@ namespace duel_sim {
 // card's own rule names (the monster a summon-only monster tributes, the
 // card an effect brings out of the deck, ...). Numbers, the card itself
 // left out.
-std::vector<engine::u16> card_partners(const engine::CardLookup& cards, engine::u16 number);
+std::vector<engine::CardNumber> card_partners(const engine::CardLookup& cards, engine::CardNumber number);
 
 // 40 main cards and the extra deck: the card's copies, its partners' copies,
 // then vanilla monsters of levels 1-6 up to 40. Within the deck rules.
-engine::DeckSlot deck_around(const engine::CardLookup& cards, engine::u16 number);
+engine::DeckSlot deck_around(const engine::CardLookup& cards, engine::CardNumber number);
 
 // The rules of a card that show on the board rather than in an activation, an
 // effect or a resolution of its own, watched over the events of a duel as they
@@ -38,7 +38,7 @@ engine::DeckSlot deck_around(const engine::CardLookup& cards, engine::u16 number
 // card::kFourLettersWin places face up.
 class RuleWatch {
  public:
-  explicit RuleWatch(engine::u16 number) : number_(number) {}
+  explicit RuleWatch(engine::CardNumber number) : number_(number) {}
   void operator()(const engine::Duel& duel, const engine::DuelEvent& event);
   bool shown() const { return sides_ != 0; }
   // Whether a rule of the player's own copy showed.
@@ -50,7 +50,7 @@ class RuleWatch {
   void watch_upkeep(const engine::Duel& duel, engine::u16 code, int player, engine::u16 zone);
   void watch_spell_resolution(const engine::Duel& duel);
 
-  engine::u16 number_;
+  engine::CardNumber number_;
   unsigned sides_ = 0;  // bit p: player p's copy showed
   // The attacks of a turn by the watched card: the turn and the card's handle.
   int attack_turn_ = -1;

@@ -421,7 +421,7 @@ std::vector<std::string> names_of_place(std::string_view to, bool extra_deck_car
   return names;
 }
 
-bool is_token(engine::u16 number) { return engine::card_number_is_token(number); }
+bool is_token(engine::CardNumber number) { return engine::card_number_is_token(number); }
 
 // A move the text names: its pattern, and how many cards at most move so
 // (0: any number). "2 own:deck*>hand": two cards at most.
@@ -460,8 +460,8 @@ bool names_move(const OutcomeRule& rule, const CardMove& m, int player, bool fac
 // The cards that leave with a card that left the field: the guards of the
 // field that shields them, the world-bound monsters of the permit.
 struct Dependents {
-  engine::u16 leaver;
-  std::array<engine::u16, 4> followers;
+  engine::CardNumber leaver;
+  std::array<engine::CardNumber, 4> followers;
 };
 constexpr Dependents kDependents[] = {
     {card::kFieldFiendUpWyrmDown, {card::kSanctumNoBattleDamage}},
@@ -471,7 +471,7 @@ constexpr Dependents kDependents[] = {
 // The moves a card makes by its own rule in the step of another card's
 // effect: a monster summoned in attack position that goes to defence.
 struct OwnMove {
-  engine::u16 card;
+  engine::CardNumber card;
   const char* move;
 };
 constexpr OwnMove kOwnMoves[] = {{card::kDefenceAttacker, "*:*monster-up-atk>*monster-up-def"}};
@@ -480,7 +480,9 @@ bool in_field_zone(const CardSpot& spot) { return spot.location >= 0 && spot.loc
 bool in_graveyard_or_removed(const CardSpot& spot) {
   return spot.location == engine::LOC_GRAVEYARD || spot.location == engine::LOC_REMOVED;
 }
-bool same_card(engine::u16 a, engine::u16 b) { return a % CARD_SECOND_PRINTING == b % CARD_SECOND_PRINTING; }
+bool same_card(engine::CardNumber a, engine::CardNumber b) {
+  return engine::card_number_value(a) % CARD_SECOND_PRINTING == engine::card_number_value(b) % CARD_SECOND_PRINTING;
+}
 
 // The moves that are not the card's own doing: the card itself leaving the
 // field or the hand for the graveyard (a spell once it resolved, a monster
@@ -552,7 +554,7 @@ std::string named_moves(const OutcomeRule& rule) {
 
 std::span<const OutcomeRule> outcome_rules() { return kOutcomeRules; }
 
-const OutcomeRule* outcome_rule(engine::u16 number) {
+const OutcomeRule* outcome_rule(engine::CardNumber number) {
   const auto it = std::ranges::find(kOutcomeRules, number, &OutcomeRule::number);
   return it == std::end(kOutcomeRules) ? nullptr : &*it;
 }

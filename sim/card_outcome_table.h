@@ -48,12 +48,12 @@ struct LifeChange {
 // of the row's moves that names it.
 inline constexpr std::size_t kMostMoves = 8;
 struct OutcomeRule {
-  engine::u16 number;
+  engine::CardNumber number;
   LifeChange life;
   std::array<const char*, kMostMoves> moves{};
 };
 std::span<const OutcomeRule> outcome_rules();
-const OutcomeRule* outcome_rule(engine::u16 number);
+const OutcomeRule* outcome_rule(engine::CardNumber number);
 
 // What in the outcome says something else than the text, empty when nothing
 // does: a life-point change of another amount or side (a loss cut short by

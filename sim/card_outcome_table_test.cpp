@@ -37,11 +37,11 @@ CardSpot in_monster_zone(int side, bool face_up, bool defence) {
 CardSpot in_spell_zone(int side) { return {.side = static_cast<std::int8_t>(side), .location = kSpellZone, .face_up = true}; }
 
 // A card of the owner moved; `number` says which card.
-CardMove move(int owner, CardSpot from, CardSpot to, engine::u16 number = 1) {
+CardMove move(int owner, CardSpot from, CardSpot to, engine::CardNumber number = card::kNormalSorcerer650) {
   return {.index = 1, .number = number, .handle = 2, .owner = owner, .from = from, .to = to};
 }
 
-CardOutcome outcome(engine::u16 number, int player, std::array<int, 2> life, std::vector<CardMove> moves,
+CardOutcome outcome(engine::CardNumber number, int player, std::array<int, 2> life, std::vector<CardMove> moves,
                     std::array<int, 2> life_after = {4000, 4000}) {
   CardOutcome o;
   o.number = number;
@@ -77,7 +77,7 @@ TEST(CardOutcomeTable, JudgesEachEffectByWhatTheTextNames) {
     return o;
   };
   const CardOutcome turned = one_player(outcome(card::kBurn200PerFoeHandCard, 0, {-600, 0}, {}), true);
-  const auto draws = [](engine::u16 number, int cards) {
+  const auto draws = [](engine::CardNumber number, int cards) {
     std::vector<CardMove> moves;
     for (int i = 0; i < cards; ++i) moves.push_back(move(0, in_deck(0, 0, 20), in(0, kLocHand)));
     return outcome(number, 0, {0, 0}, std::move(moves));
@@ -203,7 +203,7 @@ TEST(CardOutcomeTable, JudgesEachEffectByWhatTheTextNames) {
 
 // Every row names something on the board, and each card once.
 TEST(CardOutcomeTable, EveryRowNamesAChangeOfItsCardOnce) {
-  std::vector<engine::u16> numbers;
+  std::vector<engine::CardNumber> numbers;
   for (const OutcomeRule& rule : outcome_rules()) {
     const bool moves = std::ranges::any_of(rule.moves, [](const char* m) { return m != nullptr; });
     EXPECT_TRUE(rule.life.given() || moves) << "card " << rule.number;
@@ -226,7 +226,7 @@ TEST(OutcomeWatch, TellsTwoEffectsShownBackToBackApart) {
   std::vector<CardOutcome> seen;
   OutcomeWatch watch([&](const CardOutcome& o) { seen.push_back(o); },
                      [](const engine::DuelRecords& rec) { return std::uint64_t(rec.player(0).life_points); });
-  const auto show = engine::DuelEvent{engine::EVT_ACTIVATE, card::kGainLifeAfterDraws, kSpellZone, 0};
+  const auto show = engine::DuelEvent{engine::EVT_ACTIVATE, engine::card_number_value(card::kGainLifeAfterDraws), kSpellZone, 0};
   const auto gain = engine::DuelEvent{engine::EVT_LP_GAIN, 500, 0, 0};
   watch.posted(duel, show, 0);
   watch.posted(duel, gain, 1);
@@ -273,7 +273,7 @@ TEST(OutcomeWatch, AOnePlayerCardIsTurnedOnlyByACardThatTurnsItResolvingOnItsLin
     std::vector<CardOutcome> seen;
     OutcomeWatch watch([&](const CardOutcome& o) { seen.push_back(o); },
                        [](const engine::DuelRecords& rec) { return std::uint64_t(rec.player(1).life_points); });
-    const auto link_of = [&](engine::u16 number, int player, int zone, engine::CardHandle handle) {
+    const auto link_of = [&](engine::CardNumber number, int player, int zone, engine::CardHandle handle) {
       return engine::placed_link(cards().number_to_index(number), player, zone, handle);
     };
     engine::ChainLink heal = link_of(card::kGainLife500, 0, kSpellZone, 4);
@@ -334,7 +334,7 @@ TEST(OutcomeWatch, AnUpkeepsPaymentIsItsOwnEventAfterItsShowOrItsQuestion) {
     engine::u16& mask = duel.rec.state.action_mask;
     if (c.chosen_at_show) mask |= engine::action_bits::kChosen;
     duel.rec.message.dialog_pending = c.asks;
-    watch.posted(duel, engine::DuelEvent{engine::EVT_ACTIVATE, card::kAtkUpDefDown1000, kSpellZone, 0}, 0);
+    watch.posted(duel, engine::DuelEvent{engine::EVT_ACTIVATE, engine::card_number_value(card::kAtkUpDefDown1000), kSpellZone, 0}, 0);
     watch.reached(duel, 0);
     // The frames that play the show and wait for the answer.
     if (c.action_begun) mask |= engine::action_bits::kChosen;
@@ -365,7 +365,7 @@ TEST(OutcomeWatch, AShownEffectEndsBeforeTheDuelsNextStep) {
   std::vector<CardOutcome> seen;
   OutcomeWatch watch([&](const CardOutcome& o) { seen.push_back(o); },
                      [](const engine::DuelRecords& rec) { return std::uint64_t(rec.player(0).hand_count); });
-  watch.posted(duel, engine::DuelEvent{engine::EVT_ACTIVATE, card::kHalfThenDouble, 4, 0}, 0);
+  watch.posted(duel, engine::DuelEvent{engine::EVT_ACTIVATE, engine::card_number_value(card::kHalfThenDouble), 4, 0}, 0);
   watch.reached(duel, 0);
   // The frame that plays the show asks for the discard.
   duel.rec.state.request.state = engine::request_state::kPending | engine::REQ_DISCARD << engine::request_state::kKindShift;
@@ -393,7 +393,7 @@ TEST(OutcomeWatch, AShownEffectEndsBeforeTheDuelsNextStep) {
 TEST(OutcomeWatch, ASummonThatFollowsAShownEffectIsNotItsDoing) {
   ASSERT_TRUE(load_cards());
   struct Case {
-    engine::u16 shown;
+    engine::CardNumber shown;
     bool summon_at_show;
   };
   for (const Case c : {Case{card::kNoAttackOnSummonTurn, false}, Case{card::kLowFlipBane, true}}) {
@@ -413,7 +413,7 @@ TEST(OutcomeWatch, ASummonThatFollowsAShownEffectIsNotItsDoing) {
       summon.target = 1u | static_cast<engine::u32>(zone) << engine::summon_target::kZoneShift;
     };
     if (c.summon_at_show) flip_summon(1);
-    watch.posted(duel, engine::DuelEvent{engine::EVT_EFFECT_SHOW, c.shown, 1, 0}, 0);
+    watch.posted(duel, engine::DuelEvent{engine::EVT_EFFECT_SHOW, engine::card_number_value(c.shown), 1, 0}, 0);
     watch.reached(duel, 0);
     // The frame that plays the show ends the summon that ran and begins the
     // flip summon the player chose next.

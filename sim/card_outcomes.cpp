@@ -12,6 +12,7 @@
 #include "engine/state/card_kinds.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/flags.h"
+#include "engine/state/record_numbers.h"
 #include "engine/state/zone_links.h"
 
 namespace duel_sim {
@@ -109,7 +110,7 @@ bool moved(const CardSpot& a, const CardSpot& b) {
   return a.side != b.side || a.location != b.location || a.face_up != b.face_up || a.defence != b.defence;
 }
 
-bool in_rule_table(u16 number) { return effects::card_rule_table().find_number(number) >= 0; }
+bool in_rule_table(CardNumber number) { return effects::card_rule_table().find_number(number) >= 0; }
 
 bool summon_pending(const Duel& duel) { return (duel.rec.summon.state & summon_state::kPending) != 0; }
 
@@ -161,7 +162,7 @@ u32 link_identity(const ChainLink& link) {
 
 // The cards that, resolving not negated, turn the effect of the link beneath
 // them on the other player.
-constexpr u16 kTurnsTheLinkBelow[] = {card::kReflectsPlayerEffect};
+constexpr CardNumber kTurnsTheLinkBelow[] = {card::kReflectsPlayerEffect};
 
 }  // namespace
 
@@ -254,9 +255,9 @@ void OutcomeWatch::posted(const Duel& duel, const DuelEvent& event, std::size_t 
   // A link being built shows its activation before its cost and targets;
   // a resolving link's own effects belong to its resolution.
   if ((open_ && !finished_) || (duel.rec.chain.build_step & chain_build::kBuilding)) return;
-  if (duel.facts().number_to_index(event.param1) == 0) return;
+  if (duel.facts().number_to_index(event_number(event, 1)) == 0) return;
   const bool asks = duel.rec.message.dialog_pending || duel.io.screen->is_dialog_alive() || request_pending(duel);
-  shown_.push_back({event.param1, event_player(event), index, asks});
+  shown_.push_back({event_number(event, 1), event_player(event), index, asks});
 }
 
 bool OutcomeWatch::still_its_own_step(const Duel& duel, std::size_t index) const {
@@ -365,7 +366,8 @@ std::string move_name(const CardMove& move, int player) {
 
 std::string describe_outcome(const CardOutcome& o) {
   char head[120];
-  std::snprintf(head, sizeof head, "card=%u player=%d side=%d %s%s life=%+d/%+d", o.number, o.player, o.side,
+  std::snprintf(head, sizeof head, "card=%u player=%d side=%d %s%s life=%+d/%+d",
+                static_cast<unsigned>(engine::card_number_value(o.number)), o.player, o.side,
                 o.resolved ? "resolved" : "shown", o.negated ? " negated" : "", o.life[static_cast<std::size_t>(o.player)],
                 o.life[static_cast<std::size_t>(o.player ^ 1)]);
   std::string line = head;

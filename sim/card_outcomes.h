@@ -54,7 +54,7 @@ BoardSpots board_spots(const engine::DuelRecords& rec, const BoardDigest& digest
 // its pile, as by a shuffle, did not move).
 struct CardMove {
   engine::u16 index = 0;   // card index
-  engine::u16 number = 0;  // its card number
+  engine::CardNumber number{};  // its card number
   engine::CardHandle handle = 0;
   int owner = 0;
   bool extra_deck_card = false;  // a fusion monster: its hand and deck are the extra deck
@@ -65,7 +65,7 @@ struct CardMove {
 };
 
 struct CardOutcome {
-  engine::u16 number = 0;
+  engine::CardNumber number{};
   int player = 0;         // whose effect it is: the link's activating player, or the player the effect was shown for
   int side = 0;           // the side the card stood on (the link's location player)
   bool resolved = false;  // a chain link's resolution; else an effect shown outside the chain
@@ -151,7 +151,7 @@ class OutcomeWatch {
 
   // An effect shown outside the chain, waiting for its event to be played.
   struct Shown {
-    engine::u16 number;
+    engine::CardNumber number;
     int player;
     std::size_t index;
     bool asks;  // shown with a question to its player

@@ -36,13 +36,13 @@ const CardLookup& cards() {
   return lookup;
 }
 
-int copy_limit(u16 number) {
+int copy_limit(CardNumber number) {
   for (const LimitListEntry& entry : g_LimitList)
     if (entry.card_number == number) return std::max<int>(entry.max_copies, 1);
   return kUnlistedCopyLimit;
 }
 
-u16 limit_key(u16 number) {
+CardNumber limit_key(CardNumber number) {
   for (const SharedLimitGroup& group : kSharedLimitGroups)
     for (int i = 0; i < group.count; ++i)
       if (group.numbers[static_cast<std::size_t>(i)] == number) return group.numbers[0];
@@ -62,8 +62,8 @@ DeckSlot test_deck(const CardLookup& lookup) {
   std::vector<u16> bands[std::size(kBands)], spells, traps;
   const effects::RuleTable& rules = effects::card_rule_table();
   for (u16 index = 1; index <= card_word_bits::kIndexMask; ++index) {
-    const u16 number = lookup.index_to_number(index);
-    if (number == 0xFFFF) break;
+    const CardNumber number = lookup.index_to_number(index);
+    if (number == kNoCardNumber) break;
     const PrintedCard card = lookup.printed(index);
     const bool ruled = rules.find_number(number) >= 0;
     if (lookup.is_monster(index)) {
@@ -94,7 +94,7 @@ namespace {
 
 // Whether the deck holds the five pieces of the special win.
 bool holds_the_pieces(const CardLookup& lookup, const DeckSlot& deck) {
-  return std::all_of(kPieceCards.begin(), kPieceCards.end(), [&](u16 number) {
+  return std::all_of(kPieceCards.begin(), kPieceCards.end(), [&](CardNumber number) {
     const u16 index = lookup.number_to_index(number);
     return std::find(deck.main.begin(), deck.main.begin() + deck.main_count, index) != deck.main.begin() + deck.main_count;
   });
@@ -105,9 +105,9 @@ bool holds_the_pieces(const CardLookup& lookup, const DeckSlot& deck) {
 DeckPools deck_pools(const CardLookup& lookup) {
   DeckPools pools;
   for (u16 index = 1; index < kDealtIndexesEnd; ++index) {
-    const u16 number = lookup.index_to_number(index);
+    const CardNumber number = lookup.index_to_number(index);
     if (number == kNoCardNumber) break;
-    if (number == 0 || card_get_pack_bits(index) == 0) continue;  // tokens belong to no edition
+    if (number == kNoCard || card_get_pack_bits(index) == 0) continue;  // tokens belong to no edition
     (lookup.printed(index).kind == kKindFusion ? pools.fusion : pools.main)
         .push_back({index, limit_key(number), copy_limit(number)});
   }
@@ -124,9 +124,9 @@ DeckSlot random_deck(const CardLookup& lookup, const DeckPools& pools, std::uint
   std::mt19937 random(seed * 2u + static_cast<std::uint32_t>(side & 1));
   // The copies taken of each limit key; a deck holds few enough names that a
   // walk of this list is the quickest look-up.
-  std::vector<std::pair<u16, int>> copies;
+  std::vector<std::pair<CardNumber, int>> copies;
   copies.reserve(kMainCards + kMostFusions);
-  auto used_copies = [&copies](u16 key) -> int& {
+  auto used_copies = [&copies](CardNumber key) -> int& {
     for (auto& [taken_key, used] : copies)
       if (taken_key == key) return used;
     return copies.emplace_back(key, 0).second;
@@ -144,7 +144,7 @@ DeckSlot random_deck(const CardLookup& lookup, const DeckPools& pools, std::uint
   };
   // One deck in eight builds on the five pieces of the special win.
   if (std::uniform_int_distribution<int>(0, 7)(random) == 0) {
-    for (u16 number : kPieceCards) {
+    for (CardNumber number : kPieceCards) {
       ++used_copies(limit_key(number));
       deck.main[deck.main_count++] = lookup.number_to_index(number);
     }
@@ -196,7 +196,7 @@ class SimRules final : private SimSources, public effects::SourcedRules {
     if (answer > 0) count(duel, link, &SlotCounts::targets);
     return answer;
   }
-  void build_candidates(Duel& duel, int player, int card_number, int value) override {
+  void build_candidates(Duel& duel, int player, CardNumber card_number, int value) override {
     SourcedRules::build_candidates(duel, player, card_number, value);
     const ChoiceList& list = duel.rec.choice_list;
     if (outcomes_ && (list.header >> 1) == kChoiceViewOnly && list.count > 0) outcomes_->cards_shown();
@@ -214,7 +214,7 @@ class SimRules final : private SimSources, public effects::SourcedRules {
  private:
   void count(const Duel& duel, const ChainLink& link, std::size_t SlotCounts::*slot) {
     if (!coverage_) return;
-    const u16 number = duel.facts().index_to_number(link.card & card_word_bits::kIndexMask);
+    const CardNumber number = duel.facts().index_to_number(link.card & card_word_bits::kIndexMask);
     if (effects::card_rule_table().find_number(number) >= 0) ++(coverage_->cards[number].*slot);
   }
 
@@ -727,10 +727,10 @@ std::string slot_count(bool has_slot, std::size_t count) { return has_slot ? std
 
 }  // namespace
 
-std::vector<u16> unresolved_records(const SlotCoverage& coverage) {
-  std::vector<u16> never;
+std::vector<CardNumber> unresolved_records(const SlotCoverage& coverage) {
+  std::vector<CardNumber> never;
   for (const effects::CardRuleRecord& record : effects::card_rule_table().records()) {
-    const u16 number = static_cast<u16>(record.card_id & 0xFFFF);
+    const CardNumber number = record.card_id;
     const auto it = coverage.cards.find(number);
     if (record.resolve && (it == coverage.cards.end() || it->second.resolutions == 0)) never.push_back(number);
   }
@@ -741,19 +741,19 @@ std::string coverage_report(const SlotCoverage& coverage) {
   std::string text;
   std::size_t with_resolve = 0;
   for (const effects::CardRuleRecord& record : effects::card_rule_table().records()) {
-    const u16 number = static_cast<u16>(record.card_id & 0xFFFF);
+    const CardNumber number = record.card_id;
     const auto it = coverage.cards.find(number);
     const SlotCounts counts = it == coverage.cards.end() ? SlotCounts{} : it->second;
     with_resolve += record.resolve != nullptr;
-    text += "card=" + std::to_string(number) + " condition=" + slot_count(record.condition, counts.conditions) +
+    text += "card=" + std::to_string(card_number_value(number)) + " condition=" + slot_count(record.condition, counts.conditions) +
             " cost=" + slot_count(record.cost, counts.costs) +
             " target=" + slot_count(record.select_target, counts.targets) +
             " resolve=" + slot_count(record.resolve, counts.resolutions) + "\n";
   }
-  const std::vector<u16> never = unresolved_records(coverage);
+  const std::vector<CardNumber> never = unresolved_records(coverage);
   text += "resolved: " + std::to_string(with_resolve - never.size()) + " of " + std::to_string(with_resolve) +
           " records with a resolve slot; never:";
-  for (u16 number : never) text += " " + std::to_string(number);
+  for (CardNumber number : never) text += " " + std::to_string(card_number_value(number));
   text += "\n";
   return text;
 }

@@ -53,7 +53,7 @@ DeckSlot random_deck(const engine::CardLookup& cards, std::uint32_t seed, int si
 struct DeckPools {
   struct Card {
     engine::u16 index;
-    engine::u16 limit_key;
+    engine::CardNumber limit_key;
     int copy_limit;
   };
   std::vector<Card> main, fusion;
@@ -64,8 +64,8 @@ DeckSlot random_deck(const engine::CardLookup& cards, const DeckPools& pools, st
 // The copies of a card number a deck may hold, as the deck rules count them
 // for a player without the strict limits (a forbidden card counts as one),
 // and the number whose copies count with it (the first of its printings).
-int copy_limit(engine::u16 number);
-engine::u16 limit_key(engine::u16 number);
+int copy_limit(engine::CardNumber number);
+engine::CardNumber limit_key(engine::CardNumber number);
 
 // Who plays a side: the seeded random-legal source, the CPU player, or a
 // human played through the pointer (PointerSource; one side at most).
@@ -81,13 +81,13 @@ struct SlotCounts {
   std::size_t resolutions = 0;
 };
 struct SlotCoverage {
-  std::map<engine::u16, SlotCounts> cards;  // by card number
+  std::map<engine::CardNumber, SlotCounts> cards;  // by card number
 };
 // The report: a line per record with its slots' counts (a slot the record
 // lacks shows "-"), then the records with a resolve slot that never resolved.
 std::string coverage_report(const SlotCoverage& coverage);
 // The card numbers of the records with a resolve slot that never resolved.
-std::vector<engine::u16> unresolved_records(const SlotCoverage& coverage);
+std::vector<engine::CardNumber> unresolved_records(const SlotCoverage& coverage);
 
 struct SimOptions {
   std::uint32_t seed = 0;

@@ -21,7 +21,7 @@ constexpr std::uint32_t kCpuSeeds = 500;
 
 struct SoakRun {
   SlotCoverage coverage;
-  std::set<engine::u16> dealt;  // card numbers in the decks played
+  std::set<engine::CardNumber> dealt;  // card numbers in the decks played
 };
 
 void soak(bool pointer0, std::uint32_t seeds, Side side0 = Side::Random, Side side1 = Side::Random,
@@ -74,7 +74,7 @@ TEST(DuelSimSoak, EveryPointerDuelEndsKeepsTheInvariantsAndReplaysToTheSameBoard
 // the soak checks its own.
 constexpr std::uint32_t kDuelsAroundAnAddedCard = 8;
 
-void play_around(engine::u16 number, SoakRun& run) {
+void play_around(engine::CardNumber number, SoakRun& run) {
   SimOptions options;
   options.keep_digests = true;
   options.decks[0] = options.decks[1] = deck_around(cards(), number);
@@ -105,13 +105,13 @@ TEST(DuelSimSoak, CpuDuelsEndKeepTheInvariantsAndReplay) {
   soak(false, kCpuSeeds, Side::Cpu, Side::Cpu, 1, &run);
   soak(false, kCpuSeeds, Side::Cpu, Side::Random, kCpuSeeds + 1, &run);
   for (const effects::CardRuleRecord& record : effects::card_rule_table().records()) {
-    const auto number = static_cast<engine::u16>(record.card_id & 0xFFFF);
+    const engine::CardNumber number = record.card_id;
     const engine::u16 index = cards().number_to_index(number);
     if (index == 0 || engine::card_number_is_token(number)) continue;
     if (index >= kDealtIndexesEnd) play_around(number, run);
     EXPECT_TRUE(run.dealt.count(number)) << "card " << number << " was in no deck";
   }
-  const std::vector<engine::u16> never = unresolved_records(run.coverage);
+  const std::vector<engine::CardNumber> never = unresolved_records(run.coverage);
   std::cout << "rule records never resolved in the CPU soak: " << never.size() << '\n';
   EXPECT_LT(never.size(), effects::card_rule_table().records().size());
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/headless.h"
 #include "engine/flow/turn/phases.h"
+#include "engine/state/card_rules.h"
 #include "platform/os/fake/update_goldens.h"
 #include "sim/card_decks.h"
 
@@ -57,7 +59,7 @@ TEST_F(DuelSimTest, RandomDecksKeepTheDeckRulesAndFollowTheirSeed) {
       EXPECT_EQ(deck, random_deck(cards(), pools, seed, side));
       ASSERT_EQ(deck.main_count, 40);
       EXPECT_LE(deck.extra_count, 6);
-      std::map<u16, int> copies;
+      std::map<CardNumber, int> copies;
       for (int i = 0; i < deck.main_count; ++i) {
         const u16 index = deck.main[static_cast<std::size_t>(i)];
         EXPECT_NE(cards().printed(index).kind, kKindFusion);
@@ -70,8 +72,9 @@ TEST_F(DuelSimTest, RandomDecksKeepTheDeckRulesAndFollowTheirSeed) {
         EXPECT_EQ(cards().printed(index).kind, kKindFusion);
         ++copies[cards().index_to_number(index)];
       }
-      for (const auto& [number, count] : copies) EXPECT_LE(count, number >= 16 && number <= 20 ? 1 : 3) << number;
-      piece_decks += copies.count(16) && copies.count(17) && copies.count(18) && copies.count(19) && copies.count(20);
+      const auto piece = [](CardNumber number) { return std::ranges::find(kPieceCards, number) != kPieceCards.end(); };
+      for (const auto& [number, count] : copies) EXPECT_LE(count, piece(number) ? 1 : 3) << number;
+      piece_decks += std::ranges::all_of(kPieceCards, [&](CardNumber number) { return copies.count(number) > 0; });
     }
   }
   EXPECT_NE(random_deck(cards(), 1, 0), random_deck(cards(), 1, 1));
@@ -162,18 +165,18 @@ TEST_F(DuelSimTest, ACpuSideEndsItsDuelsReplaysAndBeatsARandomSide) {
 // in whole duels, which end and replay.
 TEST_F(DuelSimTest, FusionAndRitualDecksSummonInWholeDuels) {
   DeckSlot deck;
-  const auto add = [&](std::array<u16, DeckSlot{}.main.size()>& list, u16& count, u16 number, int copies) {
+  const auto add = [&](std::array<u16, DeckSlot{}.main.size()>& list, u16& count, CardNumber number, int copies) {
     for (int i = 0; i < copies; ++i) list[count++] = cards().number_to_index(number);
   };
-  for (u16 number : {card::kFusionSummonSpell, card::kFusionSummonSpellAlt, card::kRitualSummonsFoeHolder,
+  for (CardNumber number : {card::kFusionSummonSpell, card::kFusionSummonSpellAlt, card::kRitualSummonsFoeHolder,
                      card::kHoldsAttachedFoe, card::kNormalWyrm300, card::kCoinTossBoardWipe,
                      card::kNormalSorcerer650, card::kNormalStone1550, card::kDiscardFetchesCopies,
                      card::kNormalWyrm1350})
     add(deck.main, deck.main_count, number, 3);
-  for (u16 number : {card::kRitualStorm7, card::kRitualStorm2500, card::kRitualStone8, card::kRitualStone2850,
+  for (CardNumber number : {card::kRitualStorm7, card::kRitualStorm2500, card::kRitualStone8, card::kRitualStone2850,
                      card::kNormalPyre1350})
     add(deck.main, deck.main_count, number, 2);
-  for (u16 number : {card::kFusionPsion2650, card::kFusionUndead2950, card::kFusionTerraPyre1800})
+  for (CardNumber number : {card::kFusionPsion2650, card::kFusionUndead2950, card::kFusionTerraPyre1800})
     deck.extra[deck.extra_count++] = cards().number_to_index(number);
   ASSERT_EQ(deck.main_count, 40);
   options.decks[0] = options.decks[1] = deck;
@@ -285,7 +288,7 @@ TEST_F(DuelSimTest, EachEndReasonIsHowTheDuelEnded) {
     const char* reason;
     Side sides[2];
     std::uint32_t seed;
-    engine::u16 deck_around = 0;  // both decks built around the card, else random decks
+    engine::CardNumber deck_around{};  // both decks built around the card, else random decks
     int max_ticks = 200000;
   };
   const Case cases[] = {
@@ -296,7 +299,7 @@ TEST_F(DuelSimTest, EachEndReasonIsHowTheDuelEnded) {
       {"no-progress", {Side::Cpu, Side::Cpu}, 2015113},
       {"surrender", {Side::Pointer, Side::Random}, 11},
       {"surrender", {Side::Random, Side::Pointer}, 35},
-      {"none", {Side::Random, Side::Random}, 5, 0, 50},
+      {"none", {Side::Random, Side::Random}, 5, kNoCard, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.reason << ", seed " << c.seed);
@@ -305,7 +308,7 @@ TEST_F(DuelSimTest, EachEndReasonIsHowTheDuelEnded) {
     options.sides[1] = c.sides[1];
     options.max_ticks = c.max_ticks;
     for (int side = 0; side < 2; ++side)
-      options.decks[side] = c.deck_around ? deck_around(cards(), c.deck_around) : random_deck(cards(), c.seed, side);
+      options.decks[side] = c.deck_around != kNoCard ? deck_around(cards(), c.deck_around) : random_deck(cards(), c.seed, side);
     struct Seen {
       bool surrender = false, pieces = false, letters = false, end = false, fallen = false;
       bool empty_deck[2] = {false, false};
@@ -597,7 +600,7 @@ TEST_F(DuelSimTest, FixedSeedsGiveTheEventLogsPinnedByTheirHashes) {
 // A whole duel between two given sources on the test decks.
 struct SourcedDuel {
   SourcedDuel(effects::DecisionSource& side0, effects::DecisionSource& side1, const DeckSlot& deck,
-              std::vector<u16> kept0 = {})
+              std::vector<CardNumber> kept0 = {})
       : headless(cards()), rules(side0, side1) {
     rules.keep_in_hand(0, std::move(kept0));
     fill_duel_steps(steps);
@@ -686,7 +689,7 @@ TEST_F(DuelSimTest, ASideKeepsItsKeptCardsInHand) {
     }
   } attacker;
   effects::ScriptedSource ender;
-  std::vector<u16> monsters;
+  std::vector<CardNumber> monsters;
   const DeckSlot& deck = options.decks[0];
   for (int i = 0; i < deck.main_count; ++i)
     if (cards().is_monster(deck.main[static_cast<std::size_t>(i)]))

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "deck/deck_popups.h"
+#include "engine/cards/card_names.h"
 #include "deck/editor/editor_test_fixture.h"
 #include "deck/popup_stack.h"
 #include "deck/swap_count_panel.h"
@@ -50,22 +51,22 @@ class DeckRulesTest : public DeckEditorTest {
     DeckEditorTest::TearDown();
   }
 
-  static int Index(int number) { return card_number_to_index(static_cast<unsigned>(number)); }
+  static int Index(engine::CardNumber number) { return card_number_to_index(number); }
 
   // Cards of a kind in edition 0 that neither the limit list nor a shared
   // printing touches.
   static std::vector<int> PlainCards(int kind, std::size_t count) {
     std::vector<int> cards;
     for (int card = 1; card <= LastCardIndex() && cards.size() < count; ++card) {
-      const int number = card_index_to_number(static_cast<unsigned>(card));
-      if (Kind(card) == kind && InEdition0(card) && number < 1000 &&
+      const engine::CardNumber number = card_index_to_number(static_cast<unsigned>(card));
+      if (Kind(card) == kind && InEdition0(card) && engine::card_number_value(number) < 1000 &&
           GetCardCopyLimit(static_cast<std::uint16_t>(card)) == 3 && !HasPartner(number)) {
         cards.push_back(card);
       }
     }
     return cards;
   }
-  static bool HasPartner(int number) {
+  static bool HasPartner(engine::CardNumber number) {
     for (const SharedLimitGroup& group : kSharedLimitGroups) {
       for (int i = 0; i < group.count; ++i) {
         if (group.numbers[static_cast<std::size_t>(i)] == number) return true;
@@ -295,23 +296,24 @@ TEST_F(DeckRulesTest, TheCopyLimitCountsEveryDeckRowAndTheSharedPrintings) {
   // Second printings share their card's limit, in the lists of their group.
   g_OpponentCharacter = 2;
   struct Placed {
-    int number, row;
+    engine::CardNumber number;
+    int row;
   };
   struct Case {
     std::vector<Placed> rows;
-    int number;  // moved from the trunk into its row
+    engine::CardNumber number;  // moved from the trunk into its row
     bool within;
   };
   const Case cases[] = {
-      {{{2037, MAIN}, {37, MAIN}}, 37, true},
-      {{{2037, MAIN}, {37, MAIN}, {37, SIDE}}, 37, false},
-      {{{37, SIDE}, {37, MAIN}, {2037, SIDE}}, 2037, false},
-      {{{34, MAIN}, {2034, SIDE}, {1210, MAIN}}, 1210, false},
-      {{{34, MAIN}, {2034, SIDE}}, 1210, true},
-      // 14 and 2014 share their limit in the extra row only.
-      {{{2014, SIDE}, {14, EXTRA}, {14, EXTRA}}, 14, true},
-      {{{2014, EXTRA}, {14, EXTRA}, {14, EXTRA}}, 14, false},
-      {{{2068, MAIN}, {68, EXTRA}, {68, EXTRA}}, 68, true},
+      {{{engine::card::kNormalBeast950Reprint, MAIN}, {engine::card::kNormalBeast950, MAIN}}, engine::card::kNormalBeast950, true},
+      {{{engine::card::kNormalBeast950Reprint, MAIN}, {engine::card::kNormalBeast950, MAIN}, {engine::card::kNormalBeast950, SIDE}}, engine::card::kNormalBeast950, false},
+      {{{engine::card::kNormalBeast950, SIDE}, {engine::card::kNormalBeast950, MAIN}, {engine::card::kNormalBeast950Reprint, SIDE}}, engine::card::kNormalBeast950Reprint, false},
+      {{{engine::card::kEffectlessComboBrute, MAIN}, {engine::card::kEffectlessComboBruteReprint, SIDE}, {engine::card::kEffectlessComboBruteTwin, MAIN}}, engine::card::kEffectlessComboBruteTwin, false},
+      {{{engine::card::kEffectlessComboBrute, MAIN}, {engine::card::kEffectlessComboBruteReprint, SIDE}}, engine::card::kEffectlessComboBruteTwin, true},
+      // engine::card::kFusionSylvan2950 and engine::card::kFusionSylvan2950Reprint share their limit in the extra row only.
+      {{{engine::card::kFusionSylvan2950Reprint, SIDE}, {engine::card::kFusionSylvan2950, EXTRA}, {engine::card::kFusionSylvan2950, EXTRA}}, engine::card::kFusionSylvan2950, true},
+      {{{engine::card::kFusionSylvan2950Reprint, EXTRA}, {engine::card::kFusionSylvan2950, EXTRA}, {engine::card::kFusionSylvan2950, EXTRA}}, engine::card::kFusionSylvan2950, false},
+      {{{engine::card::kFusionPsion2650Reprint, MAIN}, {engine::card::kFusionPsion2650, EXTRA}, {engine::card::kFusionPsion2650, EXTRA}}, engine::card::kFusionPsion2650, true},
   };
   for (const Case& c : cases) {
     ResetSaveBlock();
@@ -331,7 +333,7 @@ TEST_F(DeckRulesTest, TheCopyLimitCountsEveryDeckRowAndTheSharedPrintings) {
 }
 
 TEST_F(DeckRulesTest, ABannedCardShowsItsNoticeAndNeverLeavesTheTrunk) {
-  const int banned = Index(336);
+  const int banned = Index(engine::card::kDestroyAllFoeMonsters);
   g_SaveBlock.strict_limits() = 1;
   ASSERT_EQ(GetCardCopyLimit(static_cast<std::uint16_t>(banned)), 0);
   SetWord(banned, 3, 2, 0, 0);
@@ -689,7 +691,8 @@ TEST_F(DeckRulesTest, RandomMovesKeepTheRowsTheCountersAndTheCollectionInStep) {
     // A collection of 60 cards with the shared printings and a banned card
     // among them, and a deck made of it as a loaded deck is: trimmed.
     std::vector<int> owned;
-    for (const int number : {14, 2014, 37, 2037, 34, 1210, 2034, 68, 2068, 336}) owned.push_back(Index(number));
+    for (const engine::CardNumber number : {engine::card::kFusionSylvan2950, engine::card::kFusionSylvan2950Reprint, engine::card::kNormalBeast950, engine::card::kNormalBeast950Reprint, engine::card::kEffectlessComboBrute, engine::card::kEffectlessComboBruteTwin, engine::card::kEffectlessComboBruteReprint, engine::card::kFusionPsion2650, engine::card::kFusionPsion2650Reprint, engine::card::kDestroyAllFoeMonsters})
+      owned.push_back(Index(number));
     while (owned.size() < 60) {
       const int card = 1 + pick(LastCardIndex());
       if (card_get_pack_bits(static_cast<unsigned>(card)) != 0 &&
@@ -850,7 +853,7 @@ TEST_F(DeckRulesTest, RandomMovesKeepTheRowsTheCountersAndTheCollectionInStep) {
 TEST_F(DeckRulesTest, ACommitReportsTheCopiesTheSavedDeckRefuses) {
   // A banned copy that stayed in a deck row once strict limits came on.
   const std::vector<int> normals = PlainCards(kNormal, 20);
-  const int banned = Index(336);
+  const int banned = Index(engine::card::kDestroyAllFoeMonsters);
   for (const int card : normals) Own(card, 3);
   Own(banned, 1);
   for (int i = 0; i < 40; ++i) AddToMain(normals[static_cast<std::size_t>(i % 20)]);

@@ -30,10 +30,10 @@ enum : int {
 };
 
 // Cards whose ties the highlight shows in their own kind.
-constexpr engine::u16 kTypeOneSpell = engine::card::kKnightsToDefence;  // acts on face-up monsters of type 1
-constexpr engine::u16 kWholeFieldCard = engine::card::kAbsorbsFoeMonster;  // in force, it touches every monster
-constexpr engine::u16 kAttributeLinkCard = engine::card::kFlipSorcererGrowth;
-constexpr engine::u16 kSpecialLinkCards[] = {engine::card::kFlipLocksFoeMonster, engine::card::kSummonShackle};
+constexpr engine::CardNumber kTypeOneSpell = engine::card::kKnightsToDefence;  // acts on face-up monsters of type 1
+constexpr engine::CardNumber kWholeFieldCard = engine::card::kAbsorbsFoeMonster;  // in force, it touches every monster
+constexpr engine::CardNumber kAttributeLinkCard = engine::card::kFlipSorcererGrowth;
+constexpr engine::CardNumber kSpecialLinkCards[] = {engine::card::kFlipLocksFoeMonster, engine::card::kSummonShackle};
 
 constexpr int kLastZone = engine::kFieldZone;
 
@@ -47,9 +47,9 @@ bool Holds(const engine::Duel& duel, int player, int zone) {
 
 // The kind a link between a monster and the card `number` shows: 5 for the
 // attribute-link card, 4 for the special ones, else 2.
-int MonsterLinkKind(engine::u16 number) {
+int MonsterLinkKind(engine::CardNumber number) {
   if (number == kAttributeLinkCard) return kAttribute;
-  for (const engine::u16 special : kSpecialLinkCards) {
+  for (const engine::CardNumber special : kSpecialLinkCards) {
     if (number == special) return kSpecial;
   }
   return kLinked;
@@ -124,7 +124,7 @@ void CAffectEffect::Draw(CImage* target) {
   const int z = WordLocation(word);
   const int c = z + WordIndex(word);
   if (c > kLastZone || !Holds(m_duel, p, c)) return;
-  const engine::u16 card = engine::zone_card_number(m_duel, p, c);
+  const engine::CardNumber card = engine::zone_card_number(m_duel, p, c);
 
   if (z == kMonsterZones) {
     for (int q = 0; q < 2; ++q) {
@@ -172,7 +172,7 @@ void CAffectEffect::MarkLinksOf(CImage* target, int p, int c, int z) {
 }
 
 void CAffectEffect::MarkLinksTo(CImage* target, int p, int c, int z) {
-  const engine::u16 card = engine::zone_card_number(m_duel, p, c);
+  const engine::CardNumber card = engine::zone_card_number(m_duel, p, c);
   const engine::u16 position = static_cast<engine::u16>(c << 8 | p);
   const int m = z == kMonsterZones ? MonsterLinkKind(card) : kLinked;
   const engine::ZoneRecord& focused = engine::zone_record(m_duel, p, c);

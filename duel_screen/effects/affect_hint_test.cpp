@@ -25,16 +25,16 @@ namespace {
 using engine::testing::Face;
 using engine::testing::Pos;
 
-constexpr engine::u16 kGolem = engine::card::kNormalSorcerer650;
-constexpr engine::u16 kSentinel = engine::card::kNormalPyre1350;
-constexpr engine::u16 kKnight = engine::card::kNormalKnight800;
-constexpr engine::u16 kTypeOneSpell = engine::card::kKnightsToDefence;
-constexpr engine::u16 kWholeField = engine::card::kAbsorbsFoeMonster;
-constexpr engine::u16 kAttributeLink = engine::card::kFlipSorcererGrowth;
-constexpr engine::u16 kSpecialLink = engine::card::kFlipLocksFoeMonster;
-constexpr engine::u16 kSpecialLink2 = engine::card::kSummonShackle;
-constexpr engine::u16 kEquip = engine::card::kNonUndeadCannotAttack;
-constexpr engine::u16 kDefenceField = engine::card::kDefenceField;
+constexpr engine::CardNumber kGolem = engine::card::kNormalSorcerer650;
+constexpr engine::CardNumber kSentinel = engine::card::kNormalPyre1350;
+constexpr engine::CardNumber kKnight = engine::card::kNormalKnight800;
+constexpr engine::CardNumber kTypeOneSpell = engine::card::kKnightsToDefence;
+constexpr engine::CardNumber kWholeField = engine::card::kAbsorbsFoeMonster;
+constexpr engine::CardNumber kAttributeLink = engine::card::kFlipSorcererGrowth;
+constexpr engine::CardNumber kSpecialLink = engine::card::kFlipLocksFoeMonster;
+constexpr engine::CardNumber kSpecialLink2 = engine::card::kSummonShackle;
+constexpr engine::CardNumber kEquip = engine::card::kNonUndeadCannotAttack;
+constexpr engine::CardNumber kDefenceField = engine::card::kDefenceField;
 
 enum Kind : int { kAttached = 1, kLinked = 2, kFieldBonus = 3, kSpecial = 4, kAttribute = 5 };
 
@@ -132,7 +132,7 @@ TEST_F(AffectTest, ComposesOncePerKindChange) {
   // An attribute card and a field card both act on the monster: kinds 5
   // then 3, two compositions in the frame; one kind alone composes once.
   board.monster(0, 0, kGolem, Pos::Defence);
-  const std::map<int, engine::u16> plusCard = {{1, 491}, {2, 627}, {3, 523}, {4, 597}, {5, 526}, {6, 608}};
+  const std::map<int, engine::CardNumber> plusCard = {{1, engine::card::kRadiantUpUmbralDown}, {2, engine::card::kUmbralUpRadiantDown}, {3, engine::card::kTerraUpAquaDown}, {4, engine::card::kAquaUpTerraDown}, {5, engine::card::kBlazeUpGaleDown}, {6, engine::card::kGaleUpBlazeDown}};
   const int attribute = engine::zone_get_attribute(duel, 0, 0);
   ASSERT_TRUE(plusCard.contains(attribute));
   board.monster(1, 3, plusCard.at(attribute));

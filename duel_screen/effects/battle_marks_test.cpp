@@ -26,10 +26,10 @@ using engine::testing::Face;
 using engine::testing::Pos;
 using testing::Word;
 
-constexpr engine::u16 kGolem = engine::card::kNormalSorcerer650;
-constexpr engine::u16 kSentinel = engine::card::kNormalPyre1350;
-constexpr engine::u16 kOracle = engine::card::kNormalWyrm300;
-constexpr engine::u16 kCrusher = engine::card::kNormalSorcerer1550;
+constexpr engine::CardNumber kGolem = engine::card::kNormalSorcerer650;
+constexpr engine::CardNumber kSentinel = engine::card::kNormalPyre1350;
+constexpr engine::CardNumber kOracle = engine::card::kNormalWyrm300;
+constexpr engine::CardNumber kCrusher = engine::card::kNormalSorcerer1550;
 constexpr std::int32_t kOne = 65536;
 
 // Flags of a battle result byte.

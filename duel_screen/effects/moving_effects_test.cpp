@@ -355,7 +355,7 @@ TEST_F(MovingEffectsTest, TheBridgeBuildsOneTaskPerPresentation) {
 TEST_F(MovingEffectsTest, AReplayOfDiceCoinsTravelsAndLettersPlaysEachEffectOnce) {
   using namespace engine;
   const std::array<DeckSlot, 2> decks = StagedDecks();
-  const u16 number = card_index_to_number(static_cast<u16>(monster));
+  const u16 number = card_number_value(card_index_to_number(static_cast<u16>(monster)));
   const std::vector<DuelEvent> log = {
       {event_code_word(EVT_DUEL_START, 0), 0, 0, 0},
       {event_code_word(EVT_DUEL_OPENING, 0), 0, 0, 0},

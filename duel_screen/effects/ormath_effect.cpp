@@ -59,7 +59,7 @@ COrmathEffect::COrmathEffect(const DuelEffectContext& context)
     : CDuelEffectTask(context, TASK_GROUP_OVERLAY, 0, "duel/ormath/ormath.txt", true) {
   m_t = kStart;
   m_centre = kScreenCentre;
-  for (int k = 0; k < 5; ++k) m_pieces[k].SetCard(card_number_to_index(static_cast<unsigned>(kPieceNumbers[k])));
+  for (int k = 0; k < 5; ++k) m_pieces[k].SetCard(card_number_to_index(kPieceNumbers[k]));
   if (context.curtain != nullptr) context.curtain->Close(CURTAIN_BAND_DARK);
 }
 

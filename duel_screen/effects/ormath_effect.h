@@ -40,7 +40,7 @@ namespace duel_screen {
 class COrmathEffect : public CDuelEffectTask {
  public:
   // The card numbers of the five pieces in drawing order.
-  static constexpr std::array<int, 5> kPieceNumbers = {engine::card::kNormalPsion300, engine::card::kNormalMachine300,
+  static constexpr std::array<engine::CardNumber, 5> kPieceNumbers = {engine::card::kNormalPsion300, engine::card::kNormalMachine300,
                                                       engine::card::kNormalKnight800, engine::card::kNormalTidal300,
                                                       engine::card::kNormalPsion1200};
   static constexpr std::int32_t kStart = -4;

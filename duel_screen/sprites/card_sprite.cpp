@@ -38,9 +38,9 @@ constexpr int kStatsRow = 46;
 constexpr int kHandMirrorX = 525;
 // Cards whose spell zone's counter word names the type or the attribute to
 // show, and the card that shows the card name declared for it.
-constexpr engine::u16 kTypeCounterCards[] = {engine::card::kTypeForAll, engine::card::kTypeCannotAttack};
-constexpr engine::u16 kAttributeCounterCard = engine::card::kAttributeChanger;
-constexpr engine::u16 kDeclaredNameCard = engine::card::kNameSealer;
+constexpr engine::CardNumber kTypeCounterCards[] = {engine::card::kTypeForAll, engine::card::kTypeCannotAttack};
+constexpr engine::CardNumber kAttributeCounterCard = engine::card::kAttributeChanger;
+constexpr engine::CardNumber kDeclaredNameCard = engine::card::kNameSealer;
 constexpr int kMonsterTypes = 20;
 constexpr int kAttributes = 6;
 
@@ -490,7 +490,7 @@ void CCardSprite::DrawIcons(CImage* target, int zone, int side) {
     if (stats.attribute != printed.attribute) attribute = stats.attribute;
   } else if (zone < engine::kFieldZone) {
     const engine::ZoneRecord& record = engine::zone_record(duel, player, zone);
-    const engine::u16 number = engine::card_number_of(duel, static_cast<engine::u16>(std::max(m_card, 0)));
+    const engine::CardNumber number = engine::card_number_of(duel, static_cast<engine::u16>(std::max(m_card, 0)));
     if (number == kDeclaredNameCard) {
       for (int i = 0; i < record.link_count && i < engine::kZoneLinkCapacity; ++i) {
         if (engine::link_kind(record.link_info[i]) != engine::LINK_DECLARED_NAME) continue;

@@ -12,9 +12,10 @@ using engine::testing::Face;
 using engine::testing::Pos;
 using testing::Word;
 
-constexpr engine::u16 kGolem = engine::card::kNormalSorcerer650;
-constexpr engine::u16 kSentinel = engine::card::kNormalPyre1350;
-constexpr engine::u16 kOracle = engine::card::kNormalWyrm300;
+constexpr engine::CardNumber kGolem = engine::card::kNormalSorcerer650;
+constexpr engine::CardNumber kSentinel = engine::card::kNormalPyre1350;
+constexpr engine::CardNumber kOracle = engine::card::kNormalWyrm300;
+constexpr engine::CardNumber kThree[] = {kGolem, kSentinel, kOracle};
 
 class CardSpriteManagerTest : public testing::SpriteTest {
  protected:
@@ -151,7 +152,7 @@ TEST_F(CardSpriteManagerTest, AHandCardInsertedPastTheEndIsAppended) {
 
 TEST_F(CardSpriteManagerTest, OverlappingHandCardsGiveTheFocusToTheLaterOne) {
   constexpr int kCards = 8;
-  for (int i = 0; i < kCards; ++i) sprites->PlaceSprite(Index(kGolem + i % 3), Word(0, kHand, i, false, true));
+  for (int i = 0; i < kCards; ++i) sprites->PlaceSprite(Index(kThree[i % 3]), Word(0, kHand, i, false, true));
   for (int i = 0; i < kCards; ++i) geometry.InsertHandSlot(0);
   for (int frame = 0; frame < 40; ++frame) Frame();
   const CCardSprite& third = *sprites->GetSprite(0, kHand, 3);
@@ -171,10 +172,10 @@ TEST_F(CardSpriteManagerTest, OverlappingHandCardsGiveTheFocusToTheLaterOne) {
 // zone or pile picks that place's card, and the board's hit test names it.
 TEST_F(CardSpriteManagerTest, WithFullHandsEveryPlaceIsPickedAtItsCentre) {
   constexpr int kHandCards = 10;
-  constexpr engine::u16 kSpell = engine::card::kMilledReturnsToDeck;
-  constexpr engine::u16 kFieldSpell = engine::card::kFieldPyreStoneSylvanAvian;
-  constexpr engine::u16 kFusion = engine::card::kFusionSylvan2950;
-  const engine::u16 cards[] = {kGolem, kSentinel, kOracle};
+  constexpr engine::CardNumber kSpell = engine::card::kMilledReturnsToDeck;
+  constexpr engine::CardNumber kFieldSpell = engine::card::kFieldPyreStoneSylvanAvian;
+  constexpr engine::CardNumber kFusion = engine::card::kFusionSylvan2950;
+  const engine::CardNumber cards[] = {kGolem, kSentinel, kOracle};
   for (int player = 0; player < 2; ++player) {
     for (int zone = 0; zone < 5; ++zone) {
       const bool defence = zone % 2 == 1;

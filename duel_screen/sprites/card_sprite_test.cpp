@@ -14,7 +14,7 @@ using engine::testing::Face;
 using engine::testing::Pos;
 using testing::Word;
 
-constexpr engine::u16 kGolem = engine::card::kNormalSorcerer650;  // 650 / 700
+constexpr engine::CardNumber kGolem = engine::card::kNormalSorcerer650;  // 650 / 700
 
 class CardSpriteTest : public testing::SpriteTest {};
 
@@ -155,10 +155,10 @@ TEST_F(CardSpriteTest, AMoveEasesTurnsAndScalesOverEightFrames) {
 // place takes the card the records now hold there (a place past the hand
 // keeps its card).
 TEST_F(CardSpriteTest, AShuffledHandTakesItsNewOrderAtTheHeightOfTheSwing) {
-  constexpr engine::u16 kSentinel = engine::card::kNormalPyre1350;
-  constexpr engine::u16 kOracle = engine::card::kNormalWyrm300;
+  constexpr engine::CardNumber kSentinel = engine::card::kNormalPyre1350;
+  constexpr engine::CardNumber kOracle = engine::card::kNormalWyrm300;
   board.hand(0, {kSentinel, kGolem});
-  for (const engine::u16 number : {kGolem, kSentinel, kOracle}) {
+  for (const engine::CardNumber number : {kGolem, kSentinel, kOracle}) {
     sprites->PlaceSprite(Index(number), Word(0, kHand, sprites->GetHandCount(0), false, true));
     geometry.InsertHandSlot(0);
   }

@@ -18,10 +18,10 @@ namespace {
 
 using testing::Word;
 
-constexpr engine::u16 kGolem = engine::card::kNormalSorcerer650;
-constexpr engine::u16 kSentinel = engine::card::kNormalPyre1350;
-constexpr engine::u16 kOracle = engine::card::kNormalWyrm300;
-constexpr engine::u16 kCrusher = engine::card::kNormalSorcerer1550;
+constexpr engine::CardNumber kGolem = engine::card::kNormalSorcerer650;
+constexpr engine::CardNumber kSentinel = engine::card::kNormalPyre1350;
+constexpr engine::CardNumber kOracle = engine::card::kNormalWyrm300;
+constexpr engine::CardNumber kCrusher = engine::card::kNormalSorcerer1550;
 
 class PileSpriteTest : public testing::SpriteTest {
  protected:
@@ -50,7 +50,7 @@ class PileSpriteTest : public testing::SpriteTest {
   void FillPiles(int count) {
     for (int player = 0; player < 2; ++player) {
       for (int i = 0; i < count; ++i) {
-        const engine::u16 number = i % 2 == 0 ? kGolem : kSentinel;
+        const engine::CardNumber number = i % 2 == 0 ? kGolem : kSentinel;
         board.deck(player, {number});
         board.grave(player, {i % 3 == 0 ? kOracle : number});
         board.removed(player, kCrusher);

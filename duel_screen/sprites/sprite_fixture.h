@@ -31,9 +31,9 @@ class SpriteTest : public ::testing::Test {
   }
   void TearDown() override { sprites.reset(); }
 
-  engine::u16 Index(engine::u16 number) const { return board.index_of(number); }
+  engine::u16 Index(engine::CardNumber number) const { return board.index_of(number); }
   // A new sprite standing at the place (at rest after one update).
-  CCardSprite& Place(engine::u16 number, engine::LocationWord word) {
+  CCardSprite& Place(engine::CardNumber number, engine::LocationWord word) {
     sprites->PlaceSprite(Index(number), word);
     CCardSprite* sprite = sprites->GetSprite(word);
     EXPECT_NE(sprite, nullptr);

@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::uint32_t kSwitchSound = EffectRequest(5);
 constexpr std::uint32_t kBattleSound = EffectRequest(17);
-constexpr engine::u16 kGolem = engine::card::kNormalSorcerer650;
+constexpr engine::CardNumber kGolem = engine::card::kNormalSorcerer650;
 
 class PhaseIndicatorTest : public ::testing::Test {
  protected:

@@ -38,7 +38,7 @@ namespace {
 // monster back from each graveyard; and traps that answer
 // the other side's summons, so that the player is asked whether he responds
 // and points at the trap he set (by card number).
-constexpr std::array<engine::u16, 7> kScriptedCards = {47, 573, 1018, 1159, 680, 681, 1002};
+constexpr std::array<engine::CardNumber, 7> kScriptedCards = {engine::card::kBattleLossSearchAtk1500, engine::card::kBattleLossSearchDef1500, engine::card::kLookFoeTopFive, engine::card::kGraveSummonSpell, engine::card::kDestroySummonedDef500, engine::card::kDestroySummonedAtk500, engine::card::kDestroySummoned1000Atk};
 
 // Cards whose play asks the questions no random deck
 // brings about: a spell that has its player choose one of two players, a
@@ -46,18 +46,18 @@ constexpr std::array<engine::u16, 7> kScriptedCards = {47, 573, 1018, 1159, 680,
 // type, an equip trap that declares an attribute, a spell that calls a
 // monster back from a graveyard in a position its player chooses, and a
 // ritual spell with its ritual monster.
-constexpr std::array<engine::u16, 8> kQuestionCards = {337, 428, 1145, 1146, 1448, 1008, 673, 364};
+constexpr std::array<engine::CardNumber, 8> kQuestionCards = {engine::card::kGiveLife200, engine::card::kCoinDoubleOrHalveAtk, engine::card::kTypeForAll, engine::card::kTypeCannotAttack, engine::card::kAttributeChanger, engine::card::kReviveFromEitherGrave, engine::card::kRitualRadiantInsect6, engine::card::kRitualRadiantInsect2200};
 
 // Cards that take cards out of play, and one whose player points at empty
 // zones: spells that remove cards in the graveyards from play and one that
 // removes a monster of its player's, and a continuous spell that closes two
 // empty monster zones its player points at (a zone under the pointer
 // flashes).
-constexpr std::array<engine::u16, 4> kBanishingCards = {1024, 1011, 1320, 1319};
+constexpr std::array<engine::CardNumber, 4> kBanishingCards = {engine::card::kRemoveFiveGraveCards, engine::card::kRemoveTwoFoeGraveMonsters, engine::card::kZoneShutter, engine::card::kRemoveUntilStandby};
 
 // The duels played with them, by seed.
 struct ScriptedDuel {
-  std::span<const engine::u16> cards;
+  std::span<const engine::CardNumber> cards;
   std::uint32_t seed;
 };
 constexpr std::array<ScriptedDuel, 8> kScriptedDuels = {{{kQuestionCards, 3},
@@ -90,7 +90,7 @@ bool PulseAtPeakNext(CDuelScene& scene) {
 }
 
 // How many copies of a card a deck may hold (the limit list's, else three).
-int CopyLimit(engine::u16 number) {
+int CopyLimit(engine::CardNumber number) {
   for (const LimitListEntry& entry : g_LimitList)
     if (entry.card_number == number) return std::max<int>(entry.max_copies, 1);
   return kUnlistedCopyLimit;
@@ -98,17 +98,17 @@ int CopyLimit(engine::u16 number) {
 
 // The deck with as many copies of each of the cards as it may hold (three
 // for most) in place of others from its end.
-engine::DeckSlot WithCards(engine::DeckSlot deck, std::span<const engine::u16> numbers) {
+engine::DeckSlot WithCards(engine::DeckSlot deck, std::span<const engine::CardNumber> numbers) {
   const engine::CardLookup& cards = duel_sim::cards();
   std::vector<engine::u16> wanted;
-  for (const engine::u16 number : numbers) {
+  for (const engine::CardNumber number : numbers) {
     const engine::u16 index = cards.number_to_index(number);
     const auto held = std::count(deck.main.begin(), deck.main.begin() + deck.main_count, index);
     for (auto k = held; k < CopyLimit(number); ++k) wanted.push_back(index);
   }
   const auto isWanted = [&](engine::u16 index) {
     return std::any_of(numbers.begin(), numbers.end(),
-                       [&](engine::u16 number) { return cards.number_to_index(number) == index; });
+                       [&](engine::CardNumber number) { return cards.number_to_index(number) == index; });
   };
   for (int at = deck.main_count - 1; at >= 0 && !wanted.empty(); --at) {
     if (isWanted(deck.main[static_cast<std::size_t>(at)])) continue;
@@ -533,8 +533,8 @@ TEST(HelpHintTwins, EveryHintOfTheMouseHasItsKeys) {
 // his life points stay as they stood.
 TEST_F(MouseDuelTest, ASpellThatCannotBeActivatedSaysSoAndSurrenderFromTheOwnDeckEndsTheDuel) {
   constexpr int kMostFrames = 3000;
-  constexpr engine::u16 kCallBack = engine::card::kReviveFromEitherGrave;  // special summons a monster from either graveyard
-  const std::array<engine::u16, 1> cards = {kCallBack};
+  constexpr engine::CardNumber kCallBack = engine::card::kReviveFromEitherGrave;  // special summons a monster from either graveyard
+  const std::array<engine::CardNumber, 1> cards = {kCallBack};
   bool tried = false;
   for (const std::uint32_t seed : {12u, 3u, 5u, 8u, 21u, 34u}) {
     CDuelScene& scene = StartDuel(seed, WithCards(duel_sim::random_deck(duel_sim::cards(), seed, 0), cards));

@@ -317,7 +317,7 @@ TEST_F(ZoneListTest, EitherGraveyardsViewZoomsOutOfItsPileAndBackAndAnswersZero)
     for (int i = 0; i < 120 && duel.rec.events.count != 0; ++i) harness->Step();
     harness->Step(false);
     ASSERT_GT(duel.rec.player(c.owner).graveyard_count, 0);
-    engine::open_card_choice(duel, c.owner, 3, -1, engine::LOC_GRAVEYARD);
+    engine::open_card_choice(duel, c.owner, 3, engine::kNoCardNumber, engine::LOC_GRAVEYARD);
     auto* window = dynamic_cast<CZoneListWindow*>(scene.GetCurrentDialog());
     ASSERT_NE(window, nullptr) << "the view opened the list window of player " << c.owner;
     EXPECT_EQ(window->GetCount(), duel.rec.player(c.owner).graveyard_count);
@@ -359,30 +359,31 @@ TEST_F(ZoneListTest, EveryListSaysWhatIsPickedForWhatAndHow) {
   struct Case {
     int player;
     int kind;
-    int card;  // the card number asking, -1 none
+    engine::CardNumber card;  // the card asking, kNone none
     bool keys;
     std::string what;
     std::string how;
   };
+  constexpr engine::CardNumber kNone = engine::kNoCardNumber, kSeeker = engine::card::kReviveFromEitherGrave;
   const std::string click = "Click a card to pick it.";
   const std::string clicks = "Click the cards to pick them; a second click puts one back.";
   const std::string keys = "Left and Right: move; Enter: pick.";
   const Case cases[] = {
-      {0, 1, -1, false, "Your extra deck", "Right click: close."},
-      {0, 2, -1, false, "Your deck", "Right click: close."},
-      {0, 4, -1, false, "Your removed cards", "Right click: close."},
-      {1, 2, -1, false, "Your opponent's deck", "Right click: close."},
-      {1, 3, -1, true, "Your opponent's graveyard", "Escape: close."},
-      {1, 4, -1, false, "Your opponent's removed cards", "Right click: close."},
-      {0, engine::kChoiceViewOnly, 1008, false, "Look through the cards for " + seeker + ".", "Right click: close."},
-      {0, 6, 1008, false, "Pick 1 card for " + seeker + ".", click},
-      {0, 6, -1, false, "Pick 1 card.", click},
-      {0, 6, 1008, true, "Pick 1 card for " + seeker + ".", keys},
-      {0, 8, 1008, false, "Pick 2 cards for " + seeker + ".", clicks},
-      {0, 9, -1, false, "Pick 3 cards.", clicks},
-      {0, 26, 1008, false, "Pick up to 3 cards for " + seeker + ".", clicks + " Right click: done."},
-      {0, 26, 1008, true, "Pick up to 3 cards for " + seeker + ".", keys + " Escape: done."},
-      {0, 41, 1008, false, "Pick 1 card for " + seeker + ".", click},
+      {0, 1, kNone, false, "Your extra deck", "Right click: close."},
+      {0, 2, kNone, false, "Your deck", "Right click: close."},
+      {0, 4, kNone, false, "Your removed cards", "Right click: close."},
+      {1, 2, kNone, false, "Your opponent's deck", "Right click: close."},
+      {1, 3, kNone, true, "Your opponent's graveyard", "Escape: close."},
+      {1, 4, kNone, false, "Your opponent's removed cards", "Right click: close."},
+      {0, engine::kChoiceViewOnly, kSeeker, false, "Look through the cards for " + seeker + ".", "Right click: close."},
+      {0, 6, kSeeker, false, "Pick 1 card for " + seeker + ".", click},
+      {0, 6, kNone, false, "Pick 1 card.", click},
+      {0, 6, kSeeker, true, "Pick 1 card for " + seeker + ".", keys},
+      {0, 8, kSeeker, false, "Pick 2 cards for " + seeker + ".", clicks},
+      {0, 9, kNone, false, "Pick 3 cards.", clicks},
+      {0, 26, kSeeker, false, "Pick up to 3 cards for " + seeker + ".", clicks + " Right click: done."},
+      {0, 26, kSeeker, true, "Pick up to 3 cards for " + seeker + ".", keys + " Escape: done."},
+      {0, 41, kSeeker, false, "Pick 1 card for " + seeker + ".", click},
   };
   CDuelScene& scene = *harness->Scene();
   for (const Case& c : cases) {
@@ -399,7 +400,7 @@ TEST_F(ZoneListTest, EveryListSaysWhatIsPickedForWhatAndHow) {
 
 TEST_F(ZoneListTest, ACpuSideLookingThroughAListOpensNoWindow) {
   CDuelScene& scene = *harness->Scene();
-  engine::open_card_choice(Duel(), 1, engine::kChoiceViewOnly, -1, engine::LOC_DECK);
+  engine::open_card_choice(Duel(), 1, engine::kChoiceViewOnly, engine::kNoCardNumber, engine::LOC_DECK);
   EXPECT_EQ(scene.GetCurrentDialog(), nullptr);
   EXPECT_FALSE(scene.IsDialogBusy());
 }

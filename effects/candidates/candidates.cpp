@@ -74,13 +74,13 @@ enum Keep : u8 {
 };
 
 struct CandidateRule {
-  std::array<u16, 6> cards{};  // the asking card numbers; 0 ends the list
+  std::array<CardNumber, 6> cards{};  // the asking card numbers; kNoCard ends the list
   Fill fill = Fill::Piles;
   std::array<PileOf, 2> piles{};
   Pick pick = Pick::Any;
   int value = 0;
   int attribute = 0;
-  std::array<u16, 3> numbers{};
+  std::array<CardNumber, 3> numbers{};
   u8 keep = 0;
 };
 
@@ -182,8 +182,8 @@ constexpr CandidateRule kCandidateRules[] = {
 };
 
 
-const CandidateRule* rule_of(u16 number) {
-  if (number == 0) return nullptr;
+const CandidateRule* rule_of(CardNumber number) {
+  if (number == kNoCard) return nullptr;
   for (const CandidateRule& rule : kCandidateRules)
     if (std::ranges::find(rule.cards, number) != rule.cards.end()) return &rule;
   return nullptr;
@@ -192,7 +192,7 @@ const CandidateRule* rule_of(u16 number) {
 // The asking effect.
 struct Asking {
   int player;
-  u16 number;
+  CardNumber number;
   u16 index;
   int kind;
 };
@@ -268,7 +268,7 @@ bool passes(const Duel& duel, const CandidateRule& rule, const Asking& asking, i
     case Pick::Spell: return printed.type == kTypeSpell;
     case Pick::SpellOfSubtype: return printed.type == kTypeSpell && printed.subtype == rule.value;
     case Pick::NonMonsterButLetters: {
-      const u16 number = card_number_of(duel, index);
+      const CardNumber number = card_number_of(duel, index);
       return !monster && std::ranges::find(kLetterCards, number) == kLetterCards.end();
     }
     case Pick::SameCard: return index == asking.index;
@@ -340,8 +340,8 @@ void fill_fusion_materials(const Duel& duel, ChoiceList& list, const Asking& ask
   };
   bool substitute_added = false;
   for (int n = eff_fusion_material_count(duel, fusion) - 1; n >= 0; --n) {
-    const u16 material = eff_fusion_material(duel, fusion, n);
-    if (material == 0) continue;  // a recipe naming nothing takes no substitute either
+    const CardNumber material = eff_fusion_material(duel, fusion, n);
+    if (material == kNoCard) continue;  // a recipe naming nothing takes no substitute either
     const auto same = std::ranges::find_if(grave.cards, [&](CardWord card) {
       return usable(card) && card_number_same_name(material, card_word_number(duel, card));
     });
@@ -375,7 +375,7 @@ void fill_whole_pile(const Duel& duel, ChoiceList& list, int player, int kind) {
 
 }  // namespace
 
-int eff_build_candidates_into(const Duel& duel, ChoiceList& list, int player, u16 card_number, int kind) {
+int eff_build_candidates_into(const Duel& duel, ChoiceList& list, int player, CardNumber card_number, int kind) {
   player &= 1;
   list.count = 0;
   list.entries.fill(0);
@@ -403,11 +403,11 @@ int eff_build_candidates_into(const Duel& duel, ChoiceList& list, int player, u1
   return static_cast<int>(list.count);
 }
 
-int eff_build_candidates(Duel& duel, int player, u16 card_number, int kind) {
+int eff_build_candidates(Duel& duel, int player, CardNumber card_number, int kind) {
   return eff_build_candidates_into(duel, duel.rec.choice_list, player, card_number, kind);
 }
 
-int eff_count_candidates(const Duel& duel, int player, u16 card_number, int kind) {
+int eff_count_candidates(const Duel& duel, int player, CardNumber card_number, int kind) {
   ChoiceList scratch{};
   return eff_build_candidates_into(duel, scratch, player, card_number, kind);
 }

@@ -11,11 +11,12 @@ namespace effects {
 
 using engine::ChoiceList;
 using engine::Duel;
+using engine::CardNumber;
 using engine::u16;
 
 // The asking number that copies a whole pile of the player, chosen by the
 // kind: 12 the extra deck, 13 the deck, 14 the graveyard, 15 the removed pile.
-inline constexpr u16 kWholePile = 0xFFFF;
+inline constexpr CardNumber kWholePile = engine::kNoCardNumber;
 // The list counts at most this many candidates; each later one overwrites
 // the slot behind the last counted.
 inline constexpr int kCandidateLimit = 127;
@@ -24,11 +25,11 @@ inline constexpr int kCandidateLimit = 127;
 // effect for the kind (a level, a handle to leave out, a fusion monster's
 // card index or a flag, as the card's rule reads it), and returns their
 // number. A card number without a rule gives 0.
-int eff_build_candidates(Duel& duel, int player, u16 card_number, int kind);
+int eff_build_candidates(Duel& duel, int player, CardNumber card_number, int kind);
 // The same into a list of the caller's; the duel's choice list is untouched.
-int eff_build_candidates_into(const Duel& duel, ChoiceList& list, int player, u16 card_number, int kind);
+int eff_build_candidates_into(const Duel& duel, ChoiceList& list, int player, CardNumber card_number, int kind);
 // Only the number of candidates; the duel's choice list is untouched.
-int eff_count_candidates(const Duel& duel, int player, u16 card_number, int kind);
+int eff_count_candidates(const Duel& duel, int player, CardNumber card_number, int kind);
 
 // Whether the card at the player's graveyard index may return to the field:
 // a monster that may only be special summoned needs its summon mark. 0 for

@@ -14,7 +14,7 @@ using namespace engine::testing;
 
 // A candidate as the list holds it: the card number and its pile tag.
 struct Entry {
-  u16 number;
+  CardNumber number;
   u16 tag;
   friend bool operator==(const Entry&, const Entry&) = default;
 };
@@ -25,7 +25,7 @@ constexpr u16 kHand = CHOICE_PILE_HAND, kDeck = CHOICE_PILE_DECK, kGrave = CHOIC
 
 class Candidates : public BoardTest {
  protected:
-  std::vector<Entry> build(u16 asking_card, int kind = 0, int player = 0) {
+  std::vector<Entry> build(CardNumber asking_card, int kind = 0, int player = 0) {
     const int count = eff_build_candidates(duel, player, asking_card, kind);
     const ChoiceList& list = duel.rec.choice_list;
     EXPECT_EQ(static_cast<u32>(count), list.count);
@@ -200,7 +200,7 @@ TEST_F(Candidates, WholePiles) {
 
 TEST_F(Candidates, TheListCountsAtMost127) {
   for (int i = 0; i < kGraveyardCapacity; ++i) board.grave(1, {card::kNormalSorcerer650});
-  for (int i = 0; i < 40; ++i) board.grave(0, {i < 39 ? u16{1} : u16{2}});
+  for (int i = 0; i < 40; ++i) board.grave(0, {i < 39 ? card::kNormalSorcerer650 : card::kNormalPyre1350});
   EXPECT_EQ(eff_build_candidates(duel, 0, card::kRemoveFiveGraveCards, 0), kCandidateLimit);
   const ChoiceList& list = duel.rec.choice_list;
   EXPECT_EQ(list.count, 127u);

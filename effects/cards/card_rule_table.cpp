@@ -19,7 +19,7 @@ namespace {
 
 // Which slots each card fills: bit n for slot n.
 struct CardSlots {
-  u16 card;
+  CardNumber card;
   u8 slots;
 };
 constexpr u8 R = 1u << 1;  // resolve
@@ -483,7 +483,7 @@ static_assert(sorted_unique(), "the rule table is searched by card number");
 
 using Records = std::array<CardRuleRecord, kCardSlots.size()>;
 
-const CardSlots* declaration_of(u16 card) {
+const CardSlots* declaration_of(CardNumber card) {
   const auto it = std::ranges::lower_bound(kCardSlots, card, {}, &CardSlots::card);
   return it != kCardSlots.end() && it->card == card ? &*it : nullptr;
 }
@@ -515,7 +515,7 @@ Records build_records() {
 
 }  // namespace
 
-int card_rule_declared_slots(u16 card_number) {
+int card_rule_declared_slots(CardNumber card_number) {
   const CardSlots* card = declaration_of(card_number);
   return card ? card->slots : 0;
 }

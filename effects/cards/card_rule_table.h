@@ -11,6 +11,6 @@ namespace effects {
 const RuleTable& card_rule_table();
 // The slots the table declares for a card number: bit n for slot n (as
 // engine::rule_slot_bit); 0 for a card without a record.
-int card_rule_declared_slots(u16 card_number);
+int card_rule_declared_slots(CardNumber card_number);
 
 }  // namespace effects

@@ -25,9 +25,9 @@ using namespace engine::testing;
 TEST(CardRuleTable, HoldsTheGameCardsWithTheirSlots) {
   const auto records = card_rule_table().records();
   ASSERT_FALSE(records.empty());
-  u32 previous = 0;
+  CardNumber previous = kNoCard;
   for (const CardRuleRecord& r : records) {
-    const auto number = static_cast<u16>(r.card_id);
+    const auto number = r.card_id;
     SCOPED_TRACE(::testing::Message() << "card " << number);
     EXPECT_GT(r.card_id, previous) << "out of number order";
     previous = r.card_id;
@@ -45,12 +45,12 @@ TEST(CardRuleTable, HoldsTheGameCardsWithTheirSlots) {
 template <class Fn>
 void expect_family_fills(std::span<const SlotCallback<Fn>> family, Fn CardRuleRecord::*slot, RuleSlot kind) {
   SCOPED_TRACE(::testing::Message() << "slot " << kind);
-  std::map<u16, Fn> callbacks;
+  std::map<CardNumber, Fn> callbacks;
   for (const auto& entry : family) {
     EXPECT_TRUE(callbacks.emplace(entry.card, entry.fn).second) << "card " << entry.card << " registered twice";
   }
   for (const CardRuleRecord& r : card_rule_table().records()) {
-    const auto number = static_cast<u16>(r.card_id);
+    const auto number = r.card_id;
     const bool declared = card_rule_declared_slots(number) & rule_slot_bit(kind);
     const auto it = callbacks.find(number);
     if (!declared) {
@@ -81,13 +81,13 @@ class RuleTableLookup : public BoardTest {
 
 TEST_F(RuleTableLookup, FindsByCardNumber) {
   struct Case {
-    u16 number;
+    CardNumber number;
     u16 index_bits;  // added to the card index
     int expected;    // the record index, -1 none
   };
   const auto records = card_rule_table().records();
-  const auto first = static_cast<u16>(records.front().card_id);
-  const auto last = static_cast<u16>(records.back().card_id);
+  const CardNumber first = records.front().card_id;
+  const CardNumber last = records.back().card_id;
   const int end = static_cast<int>(records.size()) - 1;
   const int middle = card_rule_table().find_number(card::kPayToReviveNextTurn);
   ASSERT_GE(middle, 0);
@@ -96,7 +96,7 @@ TEST_F(RuleTableLookup, FindsByCardNumber) {
     SCOPED_TRACE(c.number);
     EXPECT_EQ(eff_find_card_record(duel, static_cast<u16>(index_of(c.number) | c.index_bits)), c.expected);
   }
-  EXPECT_EQ(card_rule_table().records()[static_cast<std::size_t>(middle)].card_id, 1405u);
+  EXPECT_EQ(card_rule_table().records()[static_cast<std::size_t>(middle)].card_id, card::kPayToReviveNextTurn);
 }
 
 TEST_F(RuleTableLookup, CardWithoutRecordHasTheDefaults) {

@@ -20,8 +20,8 @@ int CardRules::equip_target_ok(Duel& duel, const ChainLink& equip, ZoneRef targe
   return eff_equip_target_ok(duel, equip, target);
 }
 
-void CardRules::build_candidates(Duel& duel, int player, int card_number, int value) {
-  eff_build_candidates(duel, player, static_cast<u16>(card_number), value);
+void CardRules::build_candidates(Duel& duel, int player, CardNumber card_number, int value) {
+  eff_build_candidates(duel, player, card_number, value);
 }
 
 int CardRules::filter_linked_tribute(Duel& duel, const ChainLink& link, ZoneRef position) {

@@ -17,7 +17,7 @@ class CardRules : public TableRules {
   // A human's cost owed until his targets are chosen is paid once they are.
   int run_target_step(Duel& duel, ChainLink& link, ChainLink* below) override;
   int equip_target_ok(Duel& duel, const ChainLink& equip, ZoneRef target) override;
-  void build_candidates(Duel& duel, int player, int card_number, int value) override;
+  void build_candidates(Duel& duel, int player, CardNumber card_number, int value) override;
   int filter_linked_tribute(Duel& duel, const ChainLink& link, ZoneRef position) override;
 
   // The chain's watchers and the response window.

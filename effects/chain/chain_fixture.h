@@ -114,14 +114,14 @@ class WindowTest : public ::testing::Test {
 
   // Gives the listed card numbers stand-in records that resolve and answer
   // their condition with yes.
-  void set_rules(std::initializer_list<u16> numbers) {
+  void set_rules(std::initializer_list<CardNumber> numbers) {
     records.clear();
-    for (u16 n : numbers) records.push_back(stand_in_record(n, kResolve | kCondition));
+    for (CardNumber n : numbers) records.push_back(stand_in_record(n, kResolve | kCondition));
     std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.card_id < b.card_id; });
     table = RuleTable(records);
   }
   // A set trap, ready to be activated.
-  void set_trap(int player, int zone, u16 number) {
+  void set_trap(int player, int zone, CardNumber number) {
     board.spell(player, zone, number, Face::Down).state |= zone_state::kReady;
   }
   // One frame as the duel screen runs it: the dialog that opened in the
@@ -171,7 +171,7 @@ class WindowTest : public ::testing::Test {
   void cpu_responds_with(int zone) {
     rules.cpu_response = [zone](Duel& d, int player, ChainLink&) { return cpu_chooses_set_card(d, player, zone); };
   }
-  u16 index_of(u16 n) const { return board.index_of(n); }
+  u16 index_of(CardNumber n) const { return board.index_of(n); }
   const std::vector<PointerScreen::Dialog>& dialogs() const { return seat.screen.dialogs; }
   std::vector<std::string> resolved() const {
     std::vector<std::string> out;

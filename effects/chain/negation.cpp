@@ -17,12 +17,12 @@ using namespace engine;
 namespace {
 
 // The card whose effect is never negated.
-inline constexpr u16 kNeverNegated = card::kUnstoppableBounce;
+inline constexpr CardNumber kNeverNegated = card::kUnstoppableBounce;
 
 // A duel_bit bit of the duel's flag word.
 bool duel_bit_set(const Duel& duel, int bit) { return flag_bit(duel.rec.state.duel_flags, bit) != 0; }
 
-u16 number_of(const Duel& duel, u16 index) { return index == 0 ? 0 : card_number_of(duel, index); }
+CardNumber number_of(const Duel& duel, u16 index) { return index == 0 ? kNoCard : card_number_of(duel, index); }
 
 // The four negation flags as the cards in force ask for them.
 struct NegationFlags {
@@ -80,7 +80,7 @@ int eff_negated_by_state(const Duel& duel, int player, int zone, u16 card_index)
   if (!any_negation(duel)) return 0;
   const PrintedCard printed = duel.facts().printed(card_index);
   const bool trap = printed.type == kTypeTrap;
-  const u16 number = number_of(duel, card_index);
+  const CardNumber number = number_of(duel, card_index);
   if (!trap && zone >= 0 && zone < kMonsterZoneCount)
     return duel_bit_set(duel, duel_bit::kFlipEffectsNegated) && card_has_flip_effect(duel, card_index, -1) ? 1 : 0;
   bool negated = duel_bit_set(duel, trap ? duel_bit::kTrapsNegated : duel_bit::kSpellsNegated);

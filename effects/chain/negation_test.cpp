@@ -10,13 +10,13 @@
 namespace effects::testing {
 namespace {
 
-constexpr u16 kContinuousSpell = card::kHandToll;
-constexpr u16 kContinuousTrap = card::kGainLifeAfterDraws;
-constexpr u16 kEquipSpell = card::kEquipSerpent300;
-constexpr u16 kAttachedTrap = card::kAttachTrapStopOrBoost;  // continuous trap that works as an equip
-constexpr u16 kFieldSpell = card::kFieldPyreStoneSylvanAvian;
-constexpr u16 kFlipMonster = card::kFlipSorcererGrowth;
-constexpr u16 kGolem = card::kNormalSorcerer650;
+constexpr CardNumber kContinuousSpell = card::kHandToll;
+constexpr CardNumber kContinuousTrap = card::kGainLifeAfterDraws;
+constexpr CardNumber kEquipSpell = card::kEquipSerpent300;
+constexpr CardNumber kAttachedTrap = card::kAttachTrapStopOrBoost;  // continuous trap that works as an equip
+constexpr CardNumber kFieldSpell = card::kFieldPyreStoneSylvanAvian;
+constexpr CardNumber kFlipMonster = card::kFlipSorcererGrowth;
+constexpr CardNumber kGolem = card::kNormalSorcerer650;
 
 constexpr u32 kSpells = 1u << duel_bit::kSpellsNegated;
 constexpr u32 kTraps = 1u << duel_bit::kTrapsNegated;
@@ -167,7 +167,7 @@ TEST_F(NegationTest, TheStateNegatesEachKindByItsFlag) {
   struct Case {
     const char* name;
     u32 flags;
-    u16 card;
+    CardNumber card;
     int zone;
     int negated;
   };

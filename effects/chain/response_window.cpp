@@ -75,7 +75,7 @@ int window_over(Duel& duel, bool responded) {
   return 1;
 }
 
-u16 number_of(const Duel& duel, u16 index) { return index == 0 ? 0 : card_number_of(duel, index); }
+CardNumber number_of(const Duel& duel, u16 index) { return index == 0 ? kNoCard : card_number_of(duel, index); }
 
 // A hand card answers the triggers by being played to its zone: only
 // spells and traps are (a monster's hand effect has its own procedures).
@@ -179,7 +179,7 @@ void ask_about_triggers(Duel& duel) { duel_ask(duel, eff_response_prompt(duel), 
 // --- fitting --------------------------------------------------------------------------------
 
 int eff_card_fits_trigger(const Duel& duel, int player, u16 card_index, int code) {
-  const u16 number = number_of(duel, card_index);
+  const CardNumber number = number_of(duel, card_index);
   const bool turn_player = (player & 1) == duel.rec.turn_player();
   const bool monster = duel.facts().is_monster(card_index);
   switch (code) {

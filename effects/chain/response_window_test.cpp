@@ -14,10 +14,10 @@
 namespace effects::testing {
 namespace {
 
-constexpr u16 kTrap = card::kPurgeFoeStrongMonsters;  // a normal trap
-constexpr u16 kOtherTrap = card::kDestroySummonedDef500;  // another normal trap
-constexpr u16 kQuickSpell = card::kQuickAtk500;
-constexpr u16 kGolem = card::kNormalSorcerer650;
+constexpr CardNumber kTrap = card::kPurgeFoeStrongMonsters;  // a normal trap
+constexpr CardNumber kOtherTrap = card::kDestroySummonedDef500;  // another normal trap
+constexpr CardNumber kQuickSpell = card::kQuickAtk500;
+constexpr CardNumber kGolem = card::kNormalSorcerer650;
 
 std::string text(const Duel& duel, u32 id) {
   std::string out;
@@ -30,7 +30,7 @@ std::string text(const Duel& duel, u32 id) {
 struct FitCase {
   const char* name;
   int player;
-  u16 card;
+  CardNumber card;
   int code;
   int fits;
 };

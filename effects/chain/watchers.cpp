@@ -29,7 +29,7 @@ inline constexpr int kMaxTurnCounters = 4;
 inline constexpr int kLinkedType = monster_type::kSorcerer;          // the type kFlipSorcererGrowth raises
 inline constexpr int kLockedType = monster_type::kKnight;          // the type kKnightsToDefence keeps in defence
 
-void show_effect(Duel& duel, int player, u16 number) { evt_post_for(duel, EVT_EFFECT_SHOW, player, number, 1); }
+void show_effect(Duel& duel, int player, CardNumber number) { evt_post_for(duel, EVT_EFFECT_SHOW, player, number, 1); }
 void add_to_counter_word(Duel& duel, int player, int zone, int value) {
   evt_post_for(duel, EVT_ZONE_COUNTER, player, static_cast<u16>(zone), static_cast<u16>(value), 1);
 }
@@ -49,7 +49,7 @@ std::array<int, 2> turn_player_first(const Duel& duel) {
 
 // Each zone first..last of the player holding card `number` live.
 template <class Fn>
-void for_live(Duel& duel, int player, int first, int last, u16 number, Fn fn) {
+void for_live(Duel& duel, int player, int first, int last, CardNumber number, Fn fn) {
   for (int zone = first; zone <= last; ++zone) {
     const ZoneRecord& z = zone_record(duel, player, zone);
     if (zone_card_number(duel, player, zone) == number && record_live(z)) fn(zone, z);
@@ -62,7 +62,7 @@ void for_live(Duel& duel, int player, int first, int last, u16 number, Fn fn) {
 // payment for the count read before the reset, and whether a sealed name
 // keeps it from paying.
 struct CounterRelease {
-  u16 card;
+  CardNumber card;
   int first_zone;
   int last_zone;
   bool seal_stops;

@@ -13,9 +13,9 @@
 namespace effects::testing {
 namespace {
 
-constexpr u16 kGolem = card::kNormalSorcerer650;  // vanilla, type 2
-constexpr u16 kKnight = card::kNormalKnight1450;  // vanilla, type 1
-constexpr u16 kTrap = card::kPurgeFoeStrongMonsters;  // a normal trap
+constexpr CardNumber kGolem = card::kNormalSorcerer650;  // vanilla, type 2
+constexpr CardNumber kKnight = card::kNormalKnight1450;  // vanilla, type 1
+constexpr CardNumber kTrap = card::kPurgeFoeStrongMonsters;  // a normal trap
 
 // The life points each player lost, in the order the losses were posted.
 std::vector<std::pair<int, int>> losses(const std::vector<DuelEvent>& events) {
@@ -39,7 +39,7 @@ TEST_F(WatchersTest, EachTollCardInForceCostsTheHandPlayer500) {
   EXPECT_EQ(lp(0), 7000);
   EXPECT_EQ(lp(1), 8000);
   ASSERT_EQ(posted(EVT_EFFECT_SHOW).size(), 1u);
-  EXPECT_EQ(posted(EVT_EFFECT_SHOW)[0].param1, card::kHandToll);
+  EXPECT_EQ(posted(EVT_EFFECT_SHOW)[0].param1, card_number_value(card::kHandToll));
 }
 
 // ---- counting and paying out ------------------------------------------------------------

@@ -15,7 +15,7 @@ namespace effects::conditions {
 namespace {
 
 // The monster the redirecting trap turns an attack onto.
-inline constexpr u16 kAttackRedirector = card::kPayToReviveNextTurn;
+inline constexpr CardNumber kAttackRedirector = card::kPayToReviveNextTurn;
 
 const BattleRecord& battle(const Ask& a) { return a.duel.rec.battle; }
 

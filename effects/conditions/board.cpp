@@ -101,7 +101,7 @@ int opponent_face_up_monster(const Ask& a) { return face_up_monster_of(a, a.oppo
 int serpent_strike(const Ask& a) {
   if (!a.has_monster(a.opponent())) return kNo;
   int line = 0;
-  for (u16 number : {card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin, card::kEffectlessComboBruteReprint})
+  for (CardNumber number : {card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin, card::kEffectlessComboBruteReprint})
     line += zone_count_active_number(a.duel, a.player(), number);
   return line > 0 ? kIfTargets : kNo;
 }

@@ -35,7 +35,7 @@ bool other_trap_at(const Ask& a, ZoneRef position) {
 // kTrapShield shields another trap from the opponent's card that would remove it.
 int shield_a_trap(const Ask& a) {
   if (a.from_hand() || !below_by_opponent(a)) return kNo;
-  const u16 below = a.below_number();
+  const CardNumber below = a.below_number();
   const auto target_is_trap = [&](int i) { return other_trap_at(a, eff_link_target(*a.below, i)); };
   if (number_in(below, {card::kFlipTrapHunterReptile, card::kFlipTrapHunterBrute, card::kDestroyFaceUpTrap,
                         card::kDestroyAnySpellZoneCard, card::kSpellLossDestroysCard, card::kTrapLossDestroysCard,
@@ -48,7 +48,7 @@ int shield_a_trap(const Ask& a) {
   return kNo;
 }
 
-int negate_card(const Ask& a, const u16& card) {
+int negate_card(const Ask& a, const CardNumber& card) {
   return answers_opponents_card(a) && a.below_number() == card ? kIfTargets : kNo;
 }
 
@@ -79,7 +79,7 @@ int move_spell_target(const Ask& a) {
 // deck or life points) while there is a hand for them to act on.
 int negate_hand_card(const Ask& a) {
   if (!answers_opponents_card(a) || !card_in_list_a(a.duel, a.below->card & card_word_bits::kIndexMask)) return kNo;
-  const u16 below = a.below_number();
+  const CardNumber below = a.below_number();
   if (number_in(below, {card::kLookOneFoeHandCard, card::kPay1000DiscardFoeChoice, card::kPay1000FoeDiscardsTwo,
                         card::kShuffleFoeHandCard})) return a.block(a.player()).hand_count > 0 ? kIfTargets : kNo;
   if (below == card::kDiscardUpToThreeMonsters) return a.block(a.opponent()).hand_count > 0 ? kIfTargets : kNo;
@@ -100,7 +100,7 @@ int negate_targeting_spell(const Ask& a) {
   return answers_opponents_card(a) && below_is(a, kTypeSpell) && below_targets(a) ? kIfTargets : kNo;
 }
 
-constexpr ConditionRow<u16> kNegatedCardRows[] = {
+constexpr ConditionRow<CardNumber> kNegatedCardRows[] = {
     {.cards = {card::kCounterAllMonsterWipe}, .test = &negate_card, .values = card::kDestroyAllMonsters},
     {.cards = {card::kCounterEitherGraveRevive}, .test = &negate_card, .values = card::kReviveFromEitherGrave},
     {.cards = {card::kCounterFoeMonsterWipe}, .test = &negate_card, .values = card::kDestroyAllFoeMonsters},

@@ -10,7 +10,7 @@
 
 namespace effects::conditions {
 
-u16 Ask::number() const { return card_number_of(duel, link.card & card_word_bits::kIndexMask); }
+CardNumber Ask::number() const { return card_number_of(duel, link.card & card_word_bits::kIndexMask); }
 
 int Ask::phase() const { return turn_word_phase(duel.rec.state.turn_word); }
 
@@ -28,11 +28,11 @@ bool Ask::summon_allowed(int p) const { return duel_special_summon_allowed(duel,
 
 bool Ask::free_zone(int p) const { return zone_count_free_monster_zones(duel, p) > 0; }
 
-int Ask::candidates(int p, u16 card_number, int kind) const {
+int Ask::candidates(int p, CardNumber card_number, int kind) const {
   return eff_count_candidates(duel, p, card_number, kind);
 }
 
-bool Ask::in_force(u16 card_number) const { return duel_count_active_number(duel, card_number) > 0; }
+bool Ask::in_force(CardNumber card_number) const { return duel_count_active_number(duel, card_number) > 0; }
 
 bool Ask::may_tribute(int side, int zone) const {
   return zone >= 0 && zone < kMonsterZoneCount && zone_can_tribute(duel, acting(), side, zone);
@@ -46,9 +46,9 @@ bool Ask::targetable(int p, int zone) const {
   return p >= 0 && p <= 1 && zone >= 0 && zone <= kFieldZone && zone_is_targetable(duel, p, zone);
 }
 
-u16 Ask::below_number() const {
+CardNumber Ask::below_number() const {
   const u16 index = below ? below->card & card_word_bits::kIndexMask : 0;
-  return index == 0 ? 0 : card_number_of(duel, index);
+  return index == 0 ? kNoCard : card_number_of(duel, index);
 }
 
 PrintedCard Ask::below_printed() const {

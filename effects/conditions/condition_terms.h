@@ -41,7 +41,7 @@ struct Ask {
   int location() const { return link_location(link); }
   int kind() const { return link_source_kind(link); }
   bool from_hand() const { return mode == 1; }
-  u16 number() const;
+  CardNumber number() const;
 
   // The displayed phase (a DisplayedPhase).
   int phase() const;
@@ -72,9 +72,9 @@ struct Ask {
   int own_life_cost() const;
   bool summon_allowed(int p) const;
   bool free_zone(int p) const;
-  int candidates(int p, u16 number, int kind = 0) const;
+  int candidates(int p, CardNumber number, int kind = 0) const;
   int own_candidates(int p) const { return candidates(p, number()); }
-  bool in_force(u16 number) const;
+  bool in_force(CardNumber number) const;
   // Whether the activating player may tribute the monster at the position.
   bool may_tribute(int side, int zone) const;
   bool may_tribute_self() const { return on_field() && may_tribute(player(), location()); }
@@ -83,7 +83,7 @@ struct Ask {
   bool targetable(int p, int zone) const;
 
   // The link answered (0 and an empty card without one).
-  u16 below_number() const;
+  CardNumber below_number() const;
   PrintedCard below_printed() const;
   // The below link is a card activated itself from a zone, not kUnstoppableBounce's.
   bool below_is_card_activation() const;
@@ -95,14 +95,14 @@ inline constexpr std::size_t kRowCardCapacity = 16;
 
 template <class Values>
 struct ConditionRow {
-  std::array<u16, kRowCardCapacity> cards{};  // 0 ends the list
+  std::array<CardNumber, kRowCardCapacity> cards{};  // kNoCard ends the list
   int (*test)(const Ask& ask, const Values& values) = nullptr;
   Values values{};
 };
 
 // A row whose cards share a test with no values of their own.
 struct PlainRow {
-  std::array<u16, kRowCardCapacity> cards{};
+  std::array<CardNumber, kRowCardCapacity> cards{};
   int (*test)(const Ask& ask) = nullptr;
 };
 
@@ -120,8 +120,8 @@ template <const auto& Rows, std::size_t... Row>
 void add_rows(std::vector<SlotCallback<ConditionFn>>& out, std::index_sequence<Row...>) {
   constexpr std::array<ConditionFn, sizeof...(Row)> callbacks{&row_condition<Rows, Row>...};
   for (std::size_t row = 0; row < callbacks.size(); ++row)
-    for (u16 card : Rows[row].cards)
-      if (card != 0) out.push_back({card, callbacks[row]});
+    for (CardNumber card : Rows[row].cards)
+      if (card != kNoCard) out.push_back({card, callbacks[row]});
 }
 
 // Adds the callbacks of a family's rows.

@@ -19,7 +19,7 @@ std::span<const SlotCallback<ConditionFn>> condition_slots() {
     conditions::add_battle_conditions(list);
     conditions::add_chain_conditions(list);
     for (RitualEntry entry : g_RitualTable)
-      if (ritual_spell(entry) != 0) list.push_back({ritual_spell(entry), &eff_ritual_condition});
+      if (ritual_spell(entry) != kNoCard) list.push_back({ritual_spell(entry), &eff_ritual_condition});
     return list;
   }();
   return slots;

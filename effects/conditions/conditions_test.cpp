@@ -20,7 +20,7 @@ namespace {
 using namespace engine;
 using namespace engine::testing;
 
-ConditionFn condition_of(u16 number) {
+ConditionFn condition_of(CardNumber number) {
   for (const SlotCallback<ConditionFn>& entry : condition_slots())
     if (entry.card == number) return entry.fn;
   ADD_FAILURE() << "no condition for card " << number;
@@ -30,35 +30,35 @@ ConditionFn condition_of(u16 number) {
 // The board builder with every placement chainable.
 struct Board {
   BoardBuilder& b;
-  Board& monster(int player, int zone, u16 n, Pos pos = Pos::Attack, Face face = Face::Up, int owner = -1) {
+  Board& monster(int player, int zone, CardNumber n, Pos pos = Pos::Attack, Face face = Face::Up, int owner = -1) {
     b.monster(player, zone, n, pos, face, owner);
     return *this;
   }
-  Board& spell(int player, int zone, u16 n, Face face = Face::Up) {
+  Board& spell(int player, int zone, CardNumber n, Face face = Face::Up) {
     b.spell(player, zone, n, face);
     return *this;
   }
-  Board& hand(int player, std::initializer_list<u16> n) { return b.hand(player, n), *this; }
-  Board& deck(int player, std::initializer_list<u16> n) { return b.deck(player, n), *this; }
-  Board& extra(int player, std::initializer_list<u16> n) { return b.extra(player, n), *this; }
-  Board& grave(int player, std::initializer_list<u16> n) { return b.grave(player, n), *this; }
-  Board& removed(int player, u16 n) { return b.removed(player, n), *this; }
+  Board& hand(int player, std::initializer_list<CardNumber> n) { return b.hand(player, n), *this; }
+  Board& deck(int player, std::initializer_list<CardNumber> n) { return b.deck(player, n), *this; }
+  Board& extra(int player, std::initializer_list<CardNumber> n) { return b.extra(player, n), *this; }
+  Board& grave(int player, std::initializer_list<CardNumber> n) { return b.grave(player, n), *this; }
+  Board& removed(int player, CardNumber n) { return b.removed(player, n), *this; }
   Board& life(int player, u16 points) { return b.life(player, points), *this; }
   Board& equip(int player, int zone, int equip_player, int equip_zone) {
     return b.equip(player, zone, equip_player, equip_zone), *this;
   }
   Board& link(int player, int zone, u16 value, int kind) { return b.link(player, zone, value, kind), *this; }
-  Board& card_link(int player, int zone, u16 n, int kind, int param) {
+  Board& card_link(int player, int zone, CardNumber n, int kind, int param) {
     return b.card_link(player, zone, n, kind, param), *this;
   }
-  Board& field_code_of(u16 n) { return b.field_code_of(n), *this; }
-  CardWord card(u16 n, int owner) { return b.card(n, owner); }
+  Board& field_code_of(CardNumber n) { return b.field_code_of(n), *this; }
+  CardWord card(CardNumber n, int owner) { return b.card(n, owner); }
 };
 
 // One fresh board for one question: player 0 owns the card asked about;
 // his main phase 1 unless a case says otherwise.
 struct Scene {
-  explicit Scene(u16 card) : number(card) {
+  explicit Scene(CardNumber card) : number(card) {
     duel.io.cards = &real_cards();
     duel.io.hints = &hints;
     duel.io.rules = &rules;
@@ -67,8 +67,8 @@ struct Scene {
     link_set_location(link, 0, chain_source::kNoLocation);
   }
 
-  u16 index_of(u16 n) const { return builder.index_of(n); }
-  bool monster(u16 n) const { return duel.cards().is_monster(index_of(n)); }
+  u16 index_of(CardNumber n) const { return builder.index_of(n); }
+  bool monster(CardNumber n) const { return duel.cards().is_monster(index_of(n)); }
 
   // The card itself: on player `owner`'s field (a monster zone for a monster,
   // else a spell zone), in the hand, or in the graveyard.
@@ -138,7 +138,7 @@ struct Scene {
   }
   // The link answered: card `n` of `player` at `zone`, activated by him
   // (the card itself for kind 0).
-  Scene& answering(u16 n, int player, int zone, int source_kind = SOURCE_CARD) {
+  Scene& answering(CardNumber n, int player, int zone, int source_kind = SOURCE_CARD) {
     const ZoneRecord& z = monster(n) ? builder.monster(player, zone, n) : builder.spell(player, zone, n);
     below = ChainLink{};
     below.card = index_of(n);
@@ -159,7 +159,7 @@ struct Scene {
     return *this;
   }
   // A player link (on the player's own record) of card `n` whose parameter is `param`.
-  Scene& player_link(int player, u16 n, int param = 0) {
+  Scene& player_link(int player, CardNumber n, int param = 0) {
     board.card_link(player, kPlayerRecordZone, n, LINK_LINGERING, param);
     return *this;
   }
@@ -169,11 +169,11 @@ struct Scene {
     return p.graveyard[p.graveyard_count - 1u];
   }
   CardHandle handle_at(int player, int zone) const { return card_word_handle(zone_record(duel, player, zone).card); }
-  void fill_monster_zones(int player, u16 n = 1) {
+  void fill_monster_zones(int player, CardNumber n = card::kNormalSorcerer650) {
     for (int zone = 0; zone < kMonsterZoneCount; ++zone)
       if (zone_is_empty(duel, player, zone)) board.monster(player, zone, n);
   }
-  void fill_spell_zones(int player, u16 n = card::kControlFoeUntilTurnEnd) {
+  void fill_spell_zones(int player, CardNumber n = card::kControlFoeUntilTurnEnd) {
     for (int zone = LOC_SPELL_ZONE; zone < kFieldZone; ++zone)
       if (zone_is_empty(duel, player, zone)) board.spell(player, zone, n, Face::Down);
   }
@@ -183,7 +183,7 @@ struct Scene {
     return fn ? fn(duel, link, has_below ? &below : nullptr, mode) : -1;
   }
 
-  u16 number;
+  CardNumber number;
   Duel duel;
   RecordingHints hints;
   BoardBuilder builder{duel};
@@ -197,7 +197,7 @@ struct Scene {
 
 // One question: the card, what the case shows, the board, the answer.
 struct Case {
-  u16 card;
+  CardNumber card;
   const char* what;
   std::function<void(Scene&)> set;
   int expected;
@@ -213,7 +213,7 @@ void expect_cases(std::initializer_list<Case> cases) {
 }
 
 TEST(Conditions, OneForEachCardThatFillsTheSlot) {
-  std::set<u16> cards;
+  std::set<CardNumber> cards;
   for (const auto& entry : condition_slots()) {
     EXPECT_TRUE(cards.insert(entry.card).second) << "card " << entry.card << " twice";
     EXPECT_NE(entry.fn, nullptr);
@@ -1639,7 +1639,7 @@ u32 left(Scene& s, int owner, int player, int zone, int cause_side, int destinat
 TEST(ConditionFamilies, AnsweredTriggersAndBattle) {
   const auto set_trap = [](Scene& s) { s.self(5, Pos::Attack, Face::Down); };
   // The opponent summons the knight while Wyrmling of Eskdane keeps face-up knights from being targeted.
-  const auto warded_knight_summoned = [&](u16 knight) {
+  const auto warded_knight_summoned = [&](CardNumber knight) {
     return [=](Scene& s) {
       set_trap(s);
       s.board.monster(0, 0, card::kKnightWard).monster(1, 0, knight);

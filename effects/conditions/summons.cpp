@@ -14,7 +14,7 @@ namespace effects::conditions {
 
 namespace {
 // Its link lets cards count the field instead of the graveyard.
-inline constexpr u16 kGraveyardKeeper = card::kBanishFromField;
+inline constexpr CardNumber kGraveyardKeeper = card::kBanishFromField;
 inline constexpr int kYesWhateverTheTargets = 3;  // kBanishCountDestroys's yes: any answer above 1 is a yes
 
 // The card word in a graveyard with the handle; 0 when it is not in one.

@@ -21,7 +21,7 @@ bool zone_after_tribute(const Ask& a, int side, int zone) {
 
 // kAttachedTrapSummonSeraph and kAttachedTrapSummonWyrm, bound by kHalfFoeAtkEquip: tribute themselves to call a card
 // from the deck.
-int tribute_for_deck_card(const Ask& a, const u16& deck_card) {
+int tribute_for_deck_card(const Ask& a, const CardNumber& deck_card) {
   if (a.from_hand() || a.kind() == SOURCE_OFF_FIELD || !a.may_tribute_self() || !a.summon_allowed(a.acting()))
     return kNo;
   if (zone_count_links_from_number(a.duel, a.player(), a.location(), card::kHalfFoeAtkEquip) == 0) return kNo;
@@ -63,7 +63,7 @@ int tribute_for_three(const Ask& a) {
   const int acting = a.acting();
   const int zones_needed = acting == a.player() ? 2 : 3;
   if (zone_count_free_monster_zones(a.duel, acting) < zones_needed || !a.summon_allowed(a.player())) return kNo;
-  for (u16 number : {card::kNormalStone2150, card::kNormalSorcerer900, card::kNormalPyre1400})
+  for (CardNumber number : {card::kNormalStone2150, card::kNormalSorcerer900, card::kNormalPyre1400})
     if (grave_count_number(a.duel, acting, number) == 0) return kNo;
   return kYes;
 }
@@ -100,7 +100,7 @@ int flip_tribute_summon(const Ask& a) {
   return a.tributes(a.player(), a.own_position()) > 0 && a.summon_allowed(a.player()) ? kIfTargets : kNo;
 }
 
-constexpr ConditionRow<u16> kDeckCardRows[] = {
+constexpr ConditionRow<CardNumber> kDeckCardRows[] = {
     {.cards = {card::kAttachedTrapSummonSeraph}, .test = &tribute_for_deck_card, .values = card::kDeckCalledStorm800},
     {.cards = {card::kAttachedTrapSummonWyrm}, .test = &tribute_for_deck_card, .values = card::kDeckCalledPhantom2400},
 };

@@ -68,7 +68,7 @@ void set_counter(Duel& duel, int value) { chain_set_activation_work(duel.rec.cha
 int player_of(const ChainLink& link) { return eff_link_player(link); }
 bool cpu(const Duel& duel, const ChainLink& link) { return eff_cpu_side(duel, link); }
 int kind_of(const ChainLink& link) { return link_source_kind(link); }
-u16 number_of(const Duel& duel, const ChainLink& link) { return eff_link_number(duel, link); }
+CardNumber number_of(const Duel& duel, const ChainLink& link) { return eff_link_number(duel, link); }
 u16 index_of(const ChainLink& link) { return link.card & card_word_bits::kIndexMask; }
 
 void tell(Duel& duel, const ChainLink& link, u32 text) {
@@ -112,7 +112,7 @@ enum class Pay : u8 {
 };
 
 struct AtOnce {
-  u16 card;
+  CardNumber card;
   Pay pay;
   u8 count = 0;
 };
@@ -162,7 +162,7 @@ constexpr auto kAtOnce = std::to_array<AtOnce>({
 });
 static_assert(std::ranges::is_sorted(kAtOnce, {}, &AtOnce::card));
 
-const AtOnce* at_once_row(u16 number) {
+const AtOnce* at_once_row(CardNumber number) {
   const auto it = std::ranges::lower_bound(kAtOnce, number, {}, &AtOnce::card);
   return it != kAtOnce.end() && it->card == number ? &*it : nullptr;
 }

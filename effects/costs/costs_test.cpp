@@ -135,7 +135,7 @@ TEST_F(CostTest, Card1532TellsAHumanToChooseTheMonstersToRemoveFromPlay) {
 // a tribute, cards removed from play, life points and how many.
 TEST_F(CostTest, TheWordsOfACostSayWhatItTakes) {
   struct Row {
-    u16 card;
+    CardNumber card;
     int location;
     int kind;
     void (*place)(BoardBuilder&);
@@ -268,7 +268,7 @@ TEST_F(CostTest, YesOrNoCostsTakeTheAnswerOfTheDialog) {
 // human who answers yes and cancels whatever he is pointing at; a human's
 // dropped activation has paid nothing.
 TEST_F(CostTest, EveryCostMachineAnswersForACpuSideAndForAHumanWhoCancels) {
-  std::set<u16> registered;
+  std::set<CardNumber> registered;
   for (const SlotCallback<CostFn>& entry : cost_slots()) {
     EXPECT_TRUE(registered.insert(entry.card).second) << entry.card;
     for (const int kind : {SOURCE_CARD, SOURCE_ON_FIELD, SOURCE_OFF_FIELD}) {
@@ -290,7 +290,7 @@ TEST_F(CostTest, EveryCostMachineAnswersForACpuSideAndForAHumanWhoCancels) {
   }
   for (const CardRuleRecord& r : card_rule_table().records())
     if (r.cost) {
-      EXPECT_TRUE(registered.count(static_cast<u16>(r.card_id))) << r.card_id;
+      EXPECT_TRUE(registered.count(r.card_id)) << r.card_id;
     }
 }
 

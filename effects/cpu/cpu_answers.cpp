@@ -25,7 +25,7 @@ constexpr int kSummonWorthNegating = 1800;
 // The cards whose question the CPU always answers yes: the hand card that
 // stops the battle damage, the discard that keeps its spell, the offer of a
 // monster from the graveyard.
-constexpr u16 kAlwaysYes[] = {card::kHandDamageStopper, card::kSpellNegateUnlessDiscard, card::kGraveSummonOffer};
+constexpr CardNumber kAlwaysYes[] = {card::kHandDamageStopper, card::kSpellNegateUnlessDiscard, card::kGraveSummonOffer};
 
 // The answer to a type declaration is the type less one.
 constexpr int declared(int type) { return type - 1; }
@@ -67,7 +67,7 @@ int cpu_declare_type(Duel& duel, int player, u16 card_index) {
   }
 }
 
-bool cpu_answer_yes_no(Duel& duel, int player, u16 card_number) {
+bool cpu_answer_yes_no(Duel& duel, int player, CardNumber card_number) {
   if (std::ranges::find(kAlwaysYes, card_number) != std::end(kAlwaysYes)) return true;
   if (std::ranges::find(summon_card::kResponseSetCards, card_number) != summon_card::kResponseSetCards.end())
     return negates_summon(duel, player);

@@ -10,6 +10,7 @@
 namespace effects {
 
 using engine::Duel;
+using engine::CardNumber;
 using engine::u16;
 
 // The monster the player tributes to keep its face-up card in `zone` in its
@@ -25,6 +26,6 @@ bool cpu_attacks_directly(Duel& duel, int player, int zone);
 // -1 for none.
 int cpu_declare_type(Duel& duel, int player, u16 card_index);
 // The player's answer to the question about the card: true for yes.
-bool cpu_answer_yes_no(Duel& duel, int player, u16 card_number);
+bool cpu_answer_yes_no(Duel& duel, int player, CardNumber card_number);
 
 }  // namespace effects

@@ -11,9 +11,9 @@ namespace {
 
 using Answers = CpuTest;
 
-constexpr u16 kGolem = card::kNormalSorcerer650;    // vanilla, 650 ATK
-constexpr u16 kStrong = card::kNormalPsion2500;     // vanilla, 2500 ATK
-constexpr u16 kDeclaring = card::kTypeForAll;       // declares a type
+constexpr CardNumber kGolem = card::kNormalSorcerer650;    // vanilla, 650 ATK
+constexpr CardNumber kStrong = card::kNormalPsion2500;     // vanilla, 2500 ATK
+constexpr CardNumber kDeclaring = card::kTypeForAll;       // declares a type
 
 // The type declared for the card: the one its own cards strike hardest at,
 // the serpents before the pyres; none without either.
@@ -40,7 +40,7 @@ TEST_F(Answers, TheCpuBansTheTypeOfTheOpponentsStrongestMonster) {
 }
 
 TEST_F(Answers, TheCpuAgreesForItsThreeCardsAndNotForOthers) {
-  for (const auto& [number, yes] : {std::pair<u16, bool>{card::kHandDamageStopper, true},
+  for (const auto& [number, yes] : {std::pair<CardNumber, bool>{card::kHandDamageStopper, true},
                                     {card::kSpellNegateUnlessDiscard, true},
                                     {card::kGraveSummonOffer, true},
                                     {card::kShuffleFoeHandCard, false},
@@ -56,12 +56,12 @@ TEST_F(Answers, TheCpuNegatesTheOpponentsStrongSummonWithTheSetCardsOfTheWindow)
   struct Case {
     const char* name;
     int summoner;
-    u16 summoned;
+    CardNumber summoned;
     bool yes;
   };
   for (const Case& c : {Case{"the opponent's strong monster", kHuman, kStrong, true}, Case{"its own", kCpu, kStrong, false},
                         Case{"a weak one", kHuman, kGolem, false}}) {
-    for (const u16 number : {u16{card::kTributeNegateSummon}, u16{card::kHalfLifeNegateAny}}) {
+    for (const CardNumber number : {card::kTributeNegateSummon, card::kHalfLifeNegateAny}) {
       SCOPED_TRACE(::testing::Message() << c.name << ", card " << number);
       BoardBuilder b = fresh_board();
       b.monster(c.summoner, 2, c.summoned);

@@ -32,7 +32,7 @@ constexpr int kSimulatedAttacks = 5;
 // The amounts of the battle rules the estimate plays.
 using namespace engine::battle_rule;
 // The monsters whose attack costs their controller: they attack last.
-constexpr std::array<u16, 3> kAttacksAtACost = {card::kCostlyAttacker, card::kTributeToAttack,
+constexpr std::array<CardNumber, 3> kAttacksAtACost = {card::kCostlyAttacker, card::kTributeToAttack,
                                                 card::kTributeAttackerPyreBoost};
 
 bool occupied(const Duel& duel, int player, int zone) { return !zone_is_empty(duel, player, zone); }
@@ -158,7 +158,7 @@ int level_of(const Duel& duel, u16 card_index) { return card_printed(duel, card_
 bool cpu_attack_is_safe(Duel& duel, int player, int zone, int target, bool careful) {
   const QuietHints quiet(duel);
   const int opponent = opponent_of(player);
-  const u16 number = zone_card_number(duel, player, zone);
+  const CardNumber number = zone_card_number(duel, player, zone);
   const int atk = zone_get_atk(duel, player, zone);
   const int their_lp = duel.rec.player(opponent).life_points;
   if (number == card::kCoinTossAttacker && careful && duel.rec.player(player).life_points > 4000 &&
@@ -196,8 +196,8 @@ AttackPlan cpu_evaluate_attack(Duel& duel, int player, int attacker, int target)
   CardStats a = cpu_stats_as_owner(duel, player, attacker);
   CardStats t = cpu_stats_as_opponent(duel, opponent, target);
   const bool defence = zone_record(duel, opponent, target).state & zone_state::kDefence;
-  const u16 a_number = zone_card_number(duel, player, attacker);
-  const u16 t_number = t.card_index > 0 ? card_number_of(duel, static_cast<u16>(t.card_index)) : 0;
+  const CardNumber a_number = zone_card_number(duel, player, attacker);
+  const CardNumber t_number = t.card_index > 0 ? card_number_of(duel, static_cast<u16>(t.card_index)) : kNoCard;
   if (a_number == card::kGaleHunter && t.attribute == monster_attribute::kGale) a.atk += kGaleHunterAtk;
   if (a_number == card::kSerpentBane && t.type == monster_type::kSerpent) {
     a.atk += kSerpentBaneBonus;
@@ -308,7 +308,7 @@ bool cpu_plan_next_attack(Duel& duel, int player) {
   int count = 0;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) {
     if (!occupied(duel, player, zone) || !zone_can_attack(duel, player, zone, true)) continue;
-    const u16 number = zone_card_number(duel, player, zone);
+    const CardNumber number = zone_card_number(duel, player, zone);
     const int weight = number == card::kWeakensPerKill ? 1 : number_in(number, kAttacksAtACost) ? 3 : 2;
     attackers[static_cast<std::size_t>(count++)] = {zone, weight, zone_get_atk(duel, player, zone)};
   }
@@ -494,11 +494,11 @@ int cpu_choose_hand_monster(Duel& duel, int player) {
   if (!special && free_zone) {
     // Monsters whose flip effect the board calls for now.
     struct Wanted {
-      std::initializer_list<u16> numbers;
+      std::initializer_list<CardNumber> numbers;
       bool when;
     };
     const bool opponent_monster = zone_count_monsters(duel, opponent) > 0;
-    const int ready_sets = zone_count_ready_set_cards(duel, opponent, 0);
+    const int ready_sets = zone_count_ready_set_cards(duel, opponent, kNoCard);
     const Wanted wanted[] = {
         {{card::kFlipDestroysMonster, card::kFlipBouncesMonster}, opponent_monster},
         {{card::kFlipSpellFromGrave}, grave_count_type(duel, player, kTypeSpell) > 0},
@@ -513,7 +513,7 @@ int cpu_choose_hand_monster(Duel& duel, int player) {
     };
     for (const Wanted& w : wanted) {
       if (!w.when) continue;
-      for (u16 number : w.numbers)
+      for (CardNumber number : w.numbers)
         if (const int i = hand_find_number(duel, player, number); playable(i)) return i;
     }
   }

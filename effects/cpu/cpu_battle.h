@@ -11,6 +11,7 @@
 namespace effects {
 
 using engine::Duel;
+using engine::CardNumber;
 using engine::u16;
 
 inline constexpr int kDirectTarget = 5;  // the target "zone" of a direct attack

@@ -16,8 +16,8 @@ using Battle = CpuTest;
 // monster in zone 0: the plan's destroyed bits, worth bit and value.
 struct AttackCase {
   const char* name;
-  u16 attacker;
-  u16 target;
+  CardNumber attacker;
+  CardNumber target;
   Pos pos;
   Face face;
   bool attacker_destroyed, target_destroyed, worth;

@@ -196,7 +196,7 @@ int life(const Duel& duel, int player) { return duel.rec.player(player).life_poi
 int phase(const Duel& duel) { return turn_word_phase(duel.rec.state.turn_word); }
 bool occupied(const Duel& duel, int player, int zone) { return !zone_is_empty(duel, player, zone); }
 int monsters(const Duel& duel, int player) { return zone_count_monsters(duel, player); }
-bool in_force_on(const Duel& duel, int player, u16 number) {
+bool in_force_on(const Duel& duel, int player, CardNumber number) {
   return zone_count_active_number(duel, player, number) > 0;
 }
 
@@ -228,7 +228,7 @@ int battle_stat(const Duel& duel, int player, int zone, const CardStats& stats) 
 // The highest ATK and DEF among the player's face-up monsters.
 SideMax face_up_max(Duel& duel, int player) { return cpu_side_max_stats(duel, player, true); }
 
-u16 number_at(const Duel& duel, int player, int zone) { return zone_card_number(duel, player, zone); }
+CardNumber number_at(const Duel& duel, int player, int zone) { return zone_card_number(duel, player, zone); }
 bool world_bound_in_hand(const Duel& duel, int player) {
   const PlayerBlock& block = duel.rec.player(player);
   for (int i = 0; i < block.hand_count; ++i)
@@ -248,7 +248,7 @@ struct Candidate {
   int opponent() const { return opponent_of(player()); }
   int zone() const { return link_location(link); }
   u16 index() const { return link.card & card_word_bits::kIndexMask; }
-  u16 number() const { return card_number_of(duel, index()); }
+  CardNumber number() const { return card_number_of(duel, index()); }
   int trigger() const { return link_trigger_type(link); }
   u32 data() const { return link.data; }
 
@@ -391,18 +391,18 @@ bool boost_rule(const Candidate& c) {
 
 // ---- the link rules -----------------------------------------------------------------------
 
-u16 link_number(const Duel& duel, const ChainLink& link) {
+CardNumber link_number(const Duel& duel, const ChainLink& link) {
   return card_number_of(duel, link.card & card_word_bits::kIndexMask);
 }
 bool answered_is_opponents(const Candidate& c) {
   return c.answered && link_acting_player(*c.answered) != c.player();
 }
 // The card standing at the link's first target, 0 for none.
-u16 first_target_number(const Duel& duel, const ChainLink& link) {
-  if (link_target_count(link) == 0) return 0;
+CardNumber first_target_number(const Duel& duel, const ChainLink& link) {
+  if (link_target_count(link) == 0) return kNoCard;
   const TargetWord t = link.targets[0];
   const int zone = target_word_zone(t);
-  if (target_word_player(t) > 1 || zone > kFieldZone || !occupied(duel, target_word_player(t), zone)) return 0;
+  if (target_word_player(t) > 1 || zone > kFieldZone || !occupied(duel, target_word_player(t), zone)) return kNoCard;
   return number_at(duel, target_word_player(t), zone);
 }
 bool targets_candidate(const Candidate& c, int i) {
@@ -413,27 +413,27 @@ bool targets_candidate(const Candidate& c, int i) {
 
 // The spells of the opponent the negations leave alone, or answer only
 // when the damage hurts.
-constexpr std::array<u16, 6> kLifeGains = {card::kGiveLife200, card::kGainLife500,  card::kGainLife600,
+constexpr std::array<CardNumber, 6> kLifeGains = {card::kGiveLife200, card::kGainLife500,  card::kGainLife600,
                                            card::kGainLife800, card::kGainLife1000, card::kGainLife400};
-constexpr std::array<u16, 7> kBurns = {card::kBurn200, card::kBurn500, card::kBurn600, card::kBurn800,
+constexpr std::array<CardNumber, 7> kBurns = {card::kBurn200, card::kBurn500, card::kBurn600, card::kBurn800,
                                        card::kBurn1000SelfBurn500, card::kBurn300, card::kBurn200PerFoeHandCard};
 // The cards that destroy or take one card of the spell and trap zones.
-constexpr std::array<u16, 8> kSpellZoneRemovals = {
+constexpr std::array<CardNumber, 8> kSpellZoneRemovals = {
     card::kDestroyFaceUpTrap,      card::kDestroySpellZoneNonTrap, card::kDestroyAnySpellZoneCard,
     card::kDestroyThenSetFromHand, card::kSpellLossDestroysCard,   card::kTrapLossDestroysCard,
     card::kRemoveSetSpellZoneCard, card::kProbesSetCard,
 };
 // Cards whose leaving the field serves their owner: not worth saving.
-constexpr std::array<u16, 2> kGladToGo = {card::kEquipAtk500Burn, card::kDiscardNegateSpell};
+constexpr std::array<CardNumber, 2> kGladToGo = {card::kEquipAtk500Burn, card::kDiscardNegateSpell};
 // The flips that destroy one set card, beside the removals above.
-constexpr std::array<u16, 3> kFlipsHittingASetCard = {card::kFlipTrapHunterReptile, card::kFlipTrapHunterBrute,
+constexpr std::array<CardNumber, 3> kFlipsHittingASetCard = {card::kFlipTrapHunterReptile, card::kFlipTrapHunterBrute,
                                                       card::kFlipDestroysNonTrap};
 // The cards that wipe the spell and trap zones.
-constexpr std::array<u16, 4> kSpellZoneWipes = {card::kDestroyFoeSpellTraps, card::kDestroySpellTrapAndField,
+constexpr std::array<CardNumber, 4> kSpellZoneWipes = {card::kDestroyFoeSpellTraps, card::kDestroySpellTrapAndField,
                                                 card::kCounterSpellZoneWipe, card::kDiscardFiveWipeField};
 
 bool negate_rule(const Candidate& c) {
-  const u16 n = link_number(c.duel, *c.answered);
+  const CardNumber n = link_number(c.duel, *c.answered);
   if (number_in(n, kLifeGains)) return false;
   if (number_in(n, kBurns)) return life(c.duel, c.player()) <= 1000;
   if (number_in(n, kSpellZoneRemovals)) return !number_in(first_target_number(c.duel, *c.answered), kGladToGo);
@@ -442,7 +442,7 @@ bool negate_rule(const Candidate& c) {
 
 bool protect_rule(const Candidate& c) {
   if (!c.answered) return false;
-  const u16 n = link_number(c.duel, *c.answered);
+  const CardNumber n = link_number(c.duel, *c.answered);
   if (number_in(n, kFlipsHittingASetCard) || number_in(n, kSpellZoneRemovals)) return targets_candidate(c, 0);
   if (number_in(n, kSpellZoneWipes)) return true;
   if (n == card::kFlipDestroysTwoSet) return targets_candidate(c, 0) || targets_candidate(c, 1);
@@ -515,7 +515,7 @@ bool equip_by_life_gap(const Candidate& c) {
 bool return_spell_zones(const Candidate& c) {
   Duel& duel = c.duel;
   const int p = c.player(), o = c.opponent();
-  const auto face_up_card = [&](u16 number) {
+  const auto face_up_card = [&](CardNumber number) {
     for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone)
       if (occupied(duel, p, zone) && zone_face_up(duel, p, zone) && number_at(duel, p, zone) == number) return zone;
     return -1;
@@ -626,7 +626,7 @@ bool grave_high(const Candidate& c) {
     const u16 index = duel_card_index_by_handle(duel, static_cast<CardHandle>(data & 0xFF));
     if (index == 0) return false;
     const bool own = leave_word_player(data) == p;
-    const u16 number = card_number_of(duel, index);
+    const CardNumber number = card_number_of(duel, index);
     return own && (level_of(duel, index) > 4 || searches_deck_when_slain(number));
   });
 }
@@ -917,8 +917,9 @@ Verdict judge_answer(const Candidate& c, Judgement judgement) {
   const auto answered_card = [&] { return static_cast<u16>(c.answered->card & card_word_bits::kIndexMask); };
   switch (judgement) {
     case J::SubtypeRule:
-      return answered_is_opponents(c) && number_in(static_cast<u16>(card_printed(duel, answered_card()).subtype),
-                                                   {kSubtypeField, kSubtypeEquip, kSubtypeContinuous});
+      return answered_is_opponents(c) && [](int subtype) {
+        return subtype == kSubtypeField || subtype == kSubtypeEquip || subtype == kSubtypeContinuous;
+      }(card_printed(duel, answered_card()).subtype);
     case J::AnswerSpellRecovery: return remember_recovered_spell(c);
     case J::SpellThenNegate:
       return answered_is_opponents(c) && card_type(duel, answered_card()) == kTypeSpell && negate_rule(c);
@@ -982,7 +983,7 @@ struct Found {
 Found find_usable_copy(Duel& duel, int player, const CpuCardEntry& entry, ChainLink* answered, Moment moment) {
   player &= 1;
   const u16 index = duel.facts().number_to_index(entry.number);
-  if (index == 0 || index == kNoCardNumber) return {};
+  if (index == 0) return {};
   const bool main = moment == Moment::Main;
   const auto fresh = [&]() { return answered ? answering_link(*answered) : ChainLink{}; };
   const auto usable = [&](CardHandle handle) { return !main || !cpu_tried(duel, handle); };
@@ -1067,7 +1068,7 @@ class HeldCards {
 int cpu_try_response_entry(Duel& duel, int player, const CpuCardEntry& entry, ChainLink* answered) {
   const QuietHints quiet(duel);
   const u16 index = duel.facts().number_to_index(entry.number);
-  if (index == 0 || index == kNoCardNumber) return 0;
+  if (index == 0) return 0;
   if (eff_negated_by_state(duel, player, LOC_SPELL_ZONE, index) || player_link_in_chain(duel, player, index)) return 0;
   const Found found = find_usable_copy(duel, player, entry, answered, Moment::Response);
   if (!found.found) return 0;
@@ -1102,7 +1103,7 @@ int cpu_respond_to_link(Duel& duel, int player, ChainLink& link) {
 int cpu_try_main_entry(Duel& duel, int player, const CpuCardEntry& entry) {
   const QuietHints quiet(duel);
   const u16 index = duel.facts().number_to_index(entry.number);
-  if (index == 0 || index == kNoCardNumber) return 0;
+  if (index == 0) return 0;
   if (eff_negated_by_state(duel, player, LOC_SPELL_ZONE, index)) return 0;
   const Found found = find_usable_copy(duel, player, entry, nullptr, Moment::Main);
   if (!found.found) return 0;

@@ -19,6 +19,7 @@ namespace effects {
 
 using engine::ChainLink;
 using engine::Duel;
+using engine::CardNumber;
 using engine::u16;
 
 // When a card is worth using; each names the test of its table entry.
@@ -112,7 +113,7 @@ enum class Judgement : std::uint8_t {
 };
 
 struct CpuCardEntry {
-  u16 number;
+  CardNumber number;
   Judgement judgement;
 };
 

@@ -19,7 +19,7 @@ namespace {
 using J = Judgement;
 using CardTable = CpuTest;
 
-u16 count_of(std::span<const CpuCardEntry> run, u16 number) {
+u16 count_of(std::span<const CpuCardEntry> run, CardNumber number) {
   return static_cast<u16>(
       std::count_if(run.begin(), run.end(), [&](const CpuCardEntry& e) { return e.number == number; }));
 }
@@ -136,7 +136,7 @@ TEST_F(CardTable, LinkRulesAnswerTheOpponentsLinksAsTheirKindSays) {
   struct LinkCase {
     const char* name;
     Judgement judgement;
-    u16 answered;
+    CardNumber answered;
     int answered_player;
     int life;
     bool use;
@@ -170,7 +170,7 @@ TEST_F(CardTable, TheProtectRuleAnswersALinkAimedAtTheCardItself) {
   const ChainLink candidate = candidate_at(duel, kCpu, 7);
   for (const auto& [target_zone, mass, use] : {std::tuple{7, false, true}, std::tuple{8, false, false},
                                                std::tuple{8, true, true}}) {
-    ChainLink answered = placed_link(board.index_of(mass ? card::kDestroyFoeSpellTraps : 83), kHuman, 5, 0);
+    ChainLink answered = placed_link(board.index_of(mass ? card::kDestroyFoeSpellTraps : card::kFlipTrapHunterReptile), kHuman, 5, 0);
     answered.targets[0] = make_target_word(kCpu, target_zone, 0);
     link_set_target_count(answered, 1);
     EXPECT_EQ(cpu_judge_entry(duel, {card::kDieBoostsOwnMonsters, J::Protect}, candidate, &answered), use)
@@ -182,7 +182,7 @@ TEST_F(CardTable, TheProtectRuleAnswersALinkAimedAtTheCardItself) {
 // its own: 1010 comes before it, the field spell 329 after it.
 TEST_F(CardTable, TheRecoveryJudgementOfCard1091LooksOnlyBeforeItsOwnEntry) {
   const auto run = cpu_card_run(CpuRun::SpellsTraps);
-  const auto at = [&](u16 number) {
+  const auto at = [&](CardNumber number) {
     return std::find_if(run.begin(), run.end(), [&](const CpuCardEntry& e) { return e.number == number; }) -
            run.begin();
   };

@@ -26,7 +26,7 @@ namespace {
 
 // The cards the CPU takes back to its hand (or from the opponent's
 // graveyard) first, best first.
-constexpr std::array<u16, 20> kRecoveryPreferences = {
+constexpr std::array<CardNumber, 20> kRecoveryPreferences = {
     card::kDestroyAllFoeMonsters, card::kDestroyAllMonsters, card::kControlFoeUntilTurnEnd, card::kDrawTwo,
     card::kDestroyFoeSpellTraps, card::kReviveFromEitherGrave, card::kEquipTakesFoeControl, card::kDrawThreeDiscardTwo,
     card::kDestroyFoeAttackPosition, card::kDiscardNegateSpell, card::kPay1000NegateTrap,
@@ -36,7 +36,7 @@ constexpr std::array<u16, 20> kRecoveryPreferences = {
 };
 // The cards of the opponent's hand the CPU picks first, best first, after
 // those whose copies are limited.
-constexpr std::array<u16, 25> kHandPreferences = {
+constexpr std::array<CardNumber, 25> kHandPreferences = {
     card::kControlFoeUntilTurnEnd, card::kDestroyFoeAttackPosition, card::kDestroyAllFoeMonsters,
     card::kReviveFromEitherGrave, card::kEquipTakesFoeControl, card::kMonsterSealsTraps, card::kDestroyAllMonsters,
     card::kDestroyFoeSpellTraps, card::kDrawTwo, card::kFlipBouncesUpToTwo, card::kFlipDestroysMonster,
@@ -157,7 +157,7 @@ int cpu_pick_limited_hand_card(const Duel& duel, int player) {
   for (int i = 0; i < hand_size(duel, player); ++i)
     if (duel.io.shell->card_copy_limit(hand_index_at(duel, player, i)) <= 2) return i;
   for (int i = 0; i < hand_size(duel, player); ++i) {
-    const u16 number = card_number_of(duel, hand_index_at(duel, player, i));
+    const CardNumber number = card_number_of(duel, hand_index_at(duel, player, i));
     if (std::ranges::find(kHandPreferences, number) != kHandPreferences.end()) return i;
   }
   return -1;
@@ -183,7 +183,7 @@ struct Entries {
   bool open(int i) const { return choice_tag(duel, i) == 0; }
   CardWord card(int i) const { return duel.rec.choice_list.entries[static_cast<std::size_t>(i)]; }
   u16 index(int i) const { return card_word_index(card(i)); }
-  u16 number(int i) const { return card_number_of(duel, index(i)); }
+  CardNumber number(int i) const { return card_number_of(duel, index(i)); }
   PrintedCard printed(int i) const { return card_printed(duel, index(i)); }
   bool owned(int i) const { return card_word_owner(card(i)) == (player & 1); }
 
@@ -193,15 +193,15 @@ struct Entries {
       if (open(i) && test(i)) return i;
     return -1;
   }
-  int first_number(u16 number) const {
+  int first_number(CardNumber number) const {
     return first([&](int i) { return this->number(i) == number; });
   }
-  int first_owned_number(u16 number) const {
+  int first_owned_number(CardNumber number) const {
     return first([&](int i) { return this->number(i) == number && owned(i); });
   }
   // The first entry of the numbers in their order.
-  int first_of(std::span<const u16> numbers) const {
-    for (u16 n : numbers)
+  int first_of(std::span<const CardNumber> numbers) const {
+    for (CardNumber n : numbers)
       if (const int i = first_number(n); i >= 0) return i;
     return -1;
   }
@@ -233,7 +233,7 @@ struct Entries {
 
 // The pieces of the five-piece win, while the player owns the last one:
 // the pieces, and the two monsters that search for them when slain.
-int five_piece_pick(const Entries& e, u16 asking) {
+int five_piece_pick(const Entries& e, CardNumber asking) {
   const auto owned_searcher = [&] {
     const int i = e.first_owned_number(card::kBattleLossSearchAtk1500);
     return i >= 0 ? i : e.first_owned_number(card::kBattleLossSearchDef1500);
@@ -266,7 +266,7 @@ int five_piece_pick(const Entries& e, u16 asking) {
 int cpu_evaluate_candidates(Duel& duel, int player, u16 card_index, int) {
   Entries e{duel, player, choice_count(duel)};
   if (e.first([](int) { return true; }) < 0) return -1;
-  const u16 asking = card_number_of(duel, card_index);
+  const CardNumber asking = card_number_of(duel, card_index);
   if (cpu_owns_card(duel, player, kPieceCards.back())) {
     if (const int i = five_piece_pick(e, asking); i >= 0) return i;
   }
@@ -285,7 +285,7 @@ int cpu_evaluate_candidates(Duel& duel, int player, u16 card_index, int) {
         for (int i = e.end - 1; i >= 0; --i)
           if (e.open(i) && e.index(i) == duel.rec.cpu.remembered_card) return i;
       }
-      for (u16 n : kRecoveryPreferences)
+      for (CardNumber n : kRecoveryPreferences)
         if (const int i = e.first_number(n); i >= 0) return i;
       break;
     }
@@ -351,7 +351,7 @@ int cpu_choose_candidates(Duel& duel, int player, u16 card_index, int kind, int 
 
 int cpu_pick_equip_target(Duel& duel, const ChainLink& link, int player, int excluded_zone, bool fallback) {
   const QuietHints quiet(duel);
-  const u16 equip = card_number_of(duel, link.card);
+  const CardNumber equip = card_number_of(duel, link.card);
   const auto accepts = [&](int zone) {
     return zone != excluded_zone && !zone_is_empty(duel, player, zone) && zone_face_up(duel, player, zone) &&
            eff_target_ok(duel, &link, player, zone) != 0;
@@ -362,7 +362,7 @@ int cpu_pick_equip_target(Duel& duel, const ChainLink& link, int player, int exc
     if (!accepts(zone) || zone_has_card_link(duel, player, zone, card::kControlFoeUntilTurnEnd) ||
         !zone_attack_allowed(duel, player, zone, true))
       continue;
-    const u16 number = zone_card_number(duel, player, zone);
+    const CardNumber number = zone_card_number(duel, player, zone);
     // The two monsters that call for the rig attached to them.
     if (equip == card::kHalfFoeAtkEquip &&
         (number == card::kAttachedTrapSummonSeraph || number == card::kAttachedTrapSummonWyrm))

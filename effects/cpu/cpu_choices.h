@@ -12,6 +12,7 @@ namespace effects {
 
 using engine::ChainLink;
 using engine::Duel;
+using engine::CardNumber;
 using engine::u16;
 
 // ---- the hand --------------------------------------------------------------------

@@ -13,13 +13,13 @@ namespace {
 class Choices : public CpuTest {
  protected:
   // Fills the choice list with cards of the numbers, owned by `owner`.
-  void list(std::initializer_list<u16> numbers, int owner = kCpu) {
+  void list(std::initializer_list<CardNumber> numbers, int owner = kCpu) {
     ChoiceList& l = duel.rec.choice_list;
     l = ChoiceList{};
-    for (u16 n : numbers) l.entries[l.count++] = board.card(n, owner);
+    for (CardNumber n : numbers) l.entries[l.count++] = board.card(n, owner);
   }
   void take(int i) { set_choice_tag(duel, i, 1); }
-  int evaluate(u16 asking) { return cpu_evaluate_candidates(duel, kCpu, index_of(asking), 0); }
+  int evaluate(CardNumber asking) { return cpu_evaluate_candidates(duel, kCpu, index_of(asking), 0); }
 };
 
 TEST_F(Choices, HandPicksNeverSpinAndTakeTheLeastValuable) {
@@ -83,8 +83,8 @@ TEST_F(Choices, OpponentHand) {
 // entries, and the pick.
 struct EvaluateCase {
   const char* name;
-  u16 asking;
-  std::initializer_list<u16> entries;
+  CardNumber asking;
+  std::initializer_list<CardNumber> entries;
   std::initializer_list<int> taken;
   int expected;
 };
@@ -92,15 +92,15 @@ struct EvaluateCase {
 TEST_F(Choices, EvaluateCandidates) {
   board.monster(kHuman, 0, card::kNormalSeraph1700);  // 1700/950
   const EvaluateCase cases[] = {
-      {"all taken", card::kNormalWyrm1350, {143, 9}, {0, 1}, -1},
-      {"the strongest that beats the opponent", card::kNormalWyrm1350, {27, 9, 143}, {}, 2},
-      {"taken entries are skipped", card::kNormalWyrm1350, {27, 9, 143}, {2}, 1},
-      {"none beats: the highest ATK", card::kNormalWyrm1350, {card::kBanishesBeasts, 37, 65}, {}, 1},
-      {"recovery list order", card::kFlipTrapFromGrave, {5, card::kDestroyAllMonsters, card::kDestroyAllFoeMonsters}, {}, 2},
-      {"lowest of max(ATK, DEF)", card::kBanishesBeasts, {143, 37, 27, card::kBanishesBeasts}, {}, 3},
+      {"all taken", card::kNormalWyrm1350, {card::kNormalBeast2800, card::kNormalPsion2500}, {0, 1}, -1},
+      {"the strongest that beats the opponent", card::kNormalWyrm1350, {card::kNormalWyrm1100, card::kNormalPsion2500, card::kNormalBeast2800}, {}, 2},
+      {"taken entries are skipped", card::kNormalWyrm1350, {card::kNormalWyrm1100, card::kNormalPsion2500, card::kNormalBeast2800}, {2}, 1},
+      {"none beats: the highest ATK", card::kNormalWyrm1350, {card::kBanishesBeasts, card::kNormalBeast950, card::kNormalStorm950}, {}, 1},
+      {"recovery list order", card::kFlipTrapFromGrave, {card::kNormalWyrm1350, card::kDestroyAllMonsters, card::kDestroyAllFoeMonsters}, {}, 2},
+      {"lowest of max(ATK, DEF)", card::kBanishesBeasts, {card::kNormalBeast2800, card::kNormalBeast950, card::kNormalWyrm1100, card::kBanishesBeasts}, {}, 3},
       {"same card as the asking one",
        card::kGraveSummonFlip,
-       {143, card::kGraveSummonFlip, card::kGraveSummonFlip},
+       {card::kNormalBeast2800, card::kGraveSummonFlip, card::kGraveSummonFlip},
        {},
        1},
   };
@@ -122,9 +122,9 @@ TEST_F(Choices, EvaluateCandidatesOfTheFivePiecesAndCard1024) {
 
   // Owning the last piece, the CPU goes for the pieces.
   list({card::kNormalBeast2800, card::kNormalMachine300, card::kNormalTidal300});
-  EXPECT_EQ(evaluate(47), 0);  // without piece 20: the strongest
+  EXPECT_EQ(evaluate(card::kBattleLossSearchAtk1500), 0);  // without piece 20: the strongest
   board.deck(kCpu, {card::kNormalPsion300});
-  EXPECT_EQ(evaluate(47), 2);
+  EXPECT_EQ(evaluate(card::kBattleLossSearchAtk1500), 2);
   list({card::kNormalBeast2800, card::kBattleLossSearchAtk1500, card::kBattleLossSearchDef1500});
   l.entries[1] = board.card(card::kBattleLossSearchAtk1500, kHuman);
   EXPECT_EQ(evaluate(card::kReviveFromEitherGrave), 2);  // the CPU's own 573: the other 47 is not its own

@@ -47,7 +47,7 @@ class CpuTest : public BoardTest {
   }
 
   // The hand index of the first card of the number in the player's hand.
-  int hand_at(int player, u16 number) const { return hand_find_number(duel, player, number); }
+  int hand_at(int player, CardNumber number) const { return hand_find_number(duel, player, number); }
 
   // The board records that the CPU must never change by asking.
   struct Snapshot {

@@ -21,10 +21,10 @@ using namespace engine;
 namespace {
 
 bool occupied(const Duel& duel, int player, int zone) { return !zone_is_empty(duel, player, zone); }
-bool in_force_on(const Duel& duel, int player, u16 number) {
+bool in_force_on(const Duel& duel, int player, CardNumber number) {
   return zone_count_active_number(duel, player, number) > 0;
 }
-bool has_in_hand_or_grave(const Duel& duel, int player, u16 number) {
+bool has_in_hand_or_grave(const Duel& duel, int player, CardNumber number) {
   return hand_count_number(duel, player, number) > 0 || grave_count_number(duel, player, number) > 0;
 }
 
@@ -161,11 +161,11 @@ int cpu_judge_position(Duel& duel, int player, int atk, int def) {
 namespace {
 
 // The monsters that turn an attack on them while face down.
-constexpr std::array<u16, 3> kTurnsAttackFaceDown = {card::kEquipsAttackerThenDestroys,
+constexpr std::array<CardNumber, 3> kTurnsAttackFaceDown = {card::kEquipsAttackerThenDestroys,
                                                      card::kEquipsAttackerGainsHalfAtk, card::kFlipTurnsAttackOnAlly};
 // Monsters summoned face up in attack position whatever the board: their
 // effects act on their summon or while they stand face up.
-constexpr u16 kSummonedFaceUp[] = {
+constexpr CardNumber kSummonedFaceUp[] = {
     card::kCoinTossBoardWipe,       card::kLoweredDestroysFoe,  card::kSummonDestroysKnight,
     card::kTributeBurn500,          card::kHoldsAttachedFoe,    card::kSummonSearchRitualMonster,
     card::kSummonSearchRitualSpell, card::kSummonFetchesRam,    card::kCopiesFoePrintedStats,
@@ -173,21 +173,21 @@ constexpr u16 kSummonedFaceUp[] = {
     card::kLifeGainBurn500,         card::kTributeNegatesSpell,
 };
 
-bool sanctum_ward(u16 number) { return number == card::kSanctumUnattackable || number == card::kSanctumSpellProof; }
+bool sanctum_ward(CardNumber number) { return number == card::kSanctumUnattackable || number == card::kSanctumSpellProof; }
 
 }  // namespace
 
 bool cpu_prefers_face_down(const Duel& duel, u16 card_index) {
   // Beside the flip effects: the monsters that turn an attack while face
   // down, and those a normal summon face up destroys.
-  const u16 number = card_number_of(duel, card_index);
+  const CardNumber number = card_number_of(duel, card_index);
   return card_has_flip_effect(duel, card_index, 0) || number_in(number, kTurnsAttackFaceDown) ||
          engine::summon_card::destroyed_when_normal_summoned(number);
 }
 
 int cpu_choose_summon_position(Duel& duel, int player, u16 card_index, bool forced, int fallback) {
   const bool locked = forced || number_in_force(duel, card::kFaceUpSets);
-  const u16 number = card_number_of(duel, card_index);
+  const CardNumber number = card_number_of(duel, card_index);
   if (!locked) {
     if (number_in(number, kSummonedFaceUp)) return 0;
     if (sanctum_ward(number)) {
@@ -204,7 +204,7 @@ int cpu_choose_summon_position(Duel& duel, int player, u16 card_index, bool forc
 
 int cpu_choose_position_change(Duel& duel, int player, int zone) {
   const QuietHints quiet(duel);
-  const u16 number = zone_card_number(duel, player, zone);
+  const CardNumber number = zone_card_number(duel, player, zone);
   const bool up = zone_face_up(duel, player, zone);
   const int opponent = opponent_of(player);
   if (!up && number_in(number, kTurnsAttackFaceDown)) return 1;
@@ -236,11 +236,11 @@ namespace {
 
 // The cards whose link dooms or binds the monster they hang on: it is
 // tributed before the others.
-constexpr std::array<u16, 5> kDoomsOrBindsItsMonster = {card::kEquipDoomsMonster, card::kEquipsAttackerThenDestroys,
+constexpr std::array<CardNumber, 5> kDoomsOrBindsItsMonster = {card::kEquipDoomsMonster, card::kEquipsAttackerThenDestroys,
                                                         card::kEquipLockDrain500, card::kLockAndWeaken700,
                                                         card::kTargetShackle};
 // The two monsters that hold the monster attached to them.
-constexpr std::array<u16, 2> kHoldsAttached = {card::kHoldsAttachedFoe, card::kAbsorbsFoeMonster};
+constexpr std::array<CardNumber, 2> kHoldsAttached = {card::kHoldsAttachedFoe, card::kAbsorbsFoeMonster};
 
 }  // namespace
 
@@ -266,7 +266,7 @@ int cpu_pick_special_tribute(Duel& duel, int player, int excluded, bool strict) 
   }
   if (ref < 0) {
     ref = first_own([&](int zone) {
-      for (u16 source : kDoomsOrBindsItsMonster)
+      for (CardNumber source : kDoomsOrBindsItsMonster)
         if (zone_count_active_links_from_number(duel, player, zone, source) > 0) return true;
       return false;
     });
@@ -336,7 +336,7 @@ namespace {
 
 // The cards kept in hand, neither played nor given up, while the board
 // does not call for them.
-constexpr std::array<u16, 14> kKeptForTheirMoment = {
+constexpr std::array<CardNumber, 14> kKeptForTheirMoment = {
     card::kDestroyAllMonsters,       card::kDestroyAllFoeMonsters, card::kFlipFoeAndBanAttacks,
     card::kDestroyFoeSpellTraps,     card::kHoldsAttachedFoe,      card::kWorldPermit,
     card::kReviveFromEitherGrave,    card::kDrawTwo,               card::kControlFoeUntilTurnEnd,
@@ -345,7 +345,7 @@ constexpr std::array<u16, 14> kKeptForTheirMoment = {
 };
 // The cards whose worth lies in what they do for their owner when they fall
 // or leave: not worth taking from the opponent's graveyard.
-constexpr std::array<u16, 23> kWorthOnlyToTheirOwner = {
+constexpr std::array<CardNumber, 23> kWorthOnlyToTheirOwner = {
     card::kBattleLossSearchAtk1500,   card::kEquipAtk1000Recurs,       card::kEquipAtk500Burn,
     card::kEquipDef800PayReturn,      card::kEquipBoth700Returns,      card::kEquipAtk700PayReturn,
     card::kFlipLife3000Debt5000,      card::kGraveReturnsToDeckTop,    card::kBattleLossSearchDef1500,
@@ -358,7 +358,7 @@ constexpr std::array<u16, 23> kWorthOnlyToTheirOwner = {
 
 }  // namespace
 
-bool cpu_hold_back_card(Duel& duel, int player, int mode, u16 number) {
+bool cpu_hold_back_card(Duel& duel, int player, int mode, CardNumber number) {
   const int opponent = opponent_of(player);
   if (is_five_piece(number)) return true;
   if (mode > 0) {
@@ -381,11 +381,11 @@ bool cpu_hold_back_card(Duel& duel, int player, int mode, u16 number) {
     case card::kFlipTrapFromGrave: return grave_count_type(duel, player, kTypeTrap) == 0;
     case card::kFlipSpellFromGrave: return grave_count_type(duel, player, kTypeSpell) == 0;
     case card::kFlipTrapHunterBrute: case card::kFlipBurnPerFoeSpellTrap: case card::kFlipDestroysTwoSet:
-      return zone_count_ready_set_cards(duel, opponent, 0) == 0;
+      return zone_count_ready_set_cards(duel, opponent, kNoCard) == 0;
     case card::kCopiesFoePrintedStats: return zone_count_monsters_filtered(duel, opponent, true, false) == 0;
     case card::kFlipBreaksKnightOath: case card::kSecondBattlePhase: {
       // Kept while the opponent may still bring out the spell its flip destroys.
-      const u16 watched =
+      const CardNumber watched =
           number == card::kFlipBreaksKnightOath ? card::kKnightsToDefence : card::kFlipFoeAndBanAttacks;
       if (in_force_on(duel, opponent, watched)) return false;
       return has_in_hand_or_grave(duel, opponent, watched);
@@ -418,7 +418,7 @@ int cpu_lp_gain_state(const Duel& duel, int player) {
   return has_in_hand_or_grave(duel, player, card::kLifeGainBurn500) ? 0 : 1;
 }
 
-bool cpu_owns_card(const Duel& duel, int player, u16 number) {
+bool cpu_owns_card(const Duel& duel, int player, CardNumber number) {
   return deck_count_number(duel, player, number) > 0 || has_in_hand_or_grave(duel, player, number);
 }
 

@@ -16,20 +16,21 @@ namespace effects {
 
 using engine::CardStats;
 using engine::Duel;
+using engine::CardNumber;
 using engine::u16;
 
 inline constexpr int kNoZone = -1;  // no zone left out, no zone ref found
 
 // The five pieces of the win by pieces, the first to the last.
 using engine::kPieceCards;
-constexpr bool is_five_piece(u16 number) {
-  for (u16 piece : kPieceCards)
+constexpr bool is_five_piece(CardNumber number) {
+  for (CardNumber piece : kPieceCards)
     if (number == piece) return true;
   return false;
 }
 // The two monsters that, destroyed in battle, add a weak monster (a piece)
 // from the deck to the hand.
-constexpr bool searches_deck_when_slain(u16 number) {
+constexpr bool searches_deck_when_slain(CardNumber number) {
   return number == engine::card::kBattleLossSearchAtk1500 || number == engine::card::kBattleLossSearchDef1500;
 }
 
@@ -107,14 +108,14 @@ int cpu_pick_tribute_for(Duel& duel, int player, int excluded, u16 card_index, b
 bool cpu_has_tributes_for(Duel& duel, int player, u16 card_index, bool flag);
 
 enum HoldBack : int { kHoldFromDiscard = 1, kHoldFromPlay = 2 };
-bool cpu_hold_back_card(Duel& duel, int player, int mode, u16 card_number);
+bool cpu_hold_back_card(Duel& duel, int player, int mode, CardNumber card_number);
 bool cpu_ignore_list_card(const Duel& duel, u16 card_index);
 bool cpu_can_afford_toll(const Duel& duel, int player);
 // Whether the player keeps the face-up card in `zone` by paying its upkeep
 // in life points in the standby phase.
 bool cpu_pays_upkeep(Duel& duel, int player, int zone);
 int cpu_lp_gain_state(const Duel& duel, int player);
-bool cpu_owns_card(const Duel& duel, int player, u16 card_number);
+bool cpu_owns_card(const Duel& duel, int player, CardNumber card_number);
 bool cpu_spell_zone_ok(const Duel& duel, int player, u16 card_index);
 
 }  // namespace effects

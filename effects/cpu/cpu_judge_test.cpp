@@ -39,19 +39,19 @@ TEST_F(Judge, OwnSetMonstersCountWithTheirStatsTheOpponentsByLevel) {
 
 struct BalanceCase {
   const char* name;
-  u16 own;
+  CardNumber own;
   Face own_face;
-  u16 theirs;
+  CardNumber theirs;
   Face their_face;
   int balance;
 };
 
 TEST_F(Judge, BoardBalance) {
   const BalanceCase cases[] = {
-      {"own stronger, even when set", 143, Face::Down, 23, Face::Up, 2},
-      {"their face-up monster stronger", 23, Face::Up, 143, Face::Up, -2},
-      {"their set monster is not counted", 23, Face::Up, 143, Face::Down, 2},
-      {"equal", 80, Face::Up, 80, Face::Up, 0},
+      {"own stronger, even when set", card::kNormalBeast2800, Face::Down, card::kNormalSeraph1700, Face::Up, 2},
+      {"their face-up monster stronger", card::kNormalSeraph1700, Face::Up, card::kNormalBeast2800, Face::Up, -2},
+      {"their set monster is not counted", card::kNormalSeraph1700, Face::Up, card::kNormalBeast2800, Face::Down, 2},
+      {"equal", card::kNormalSeraph1400, Face::Up, card::kNormalSeraph1400, Face::Up, 0},
   };
   for (const BalanceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,7 +125,7 @@ TEST_F(Judge, JudgePosition) {
 TEST_F(Judge, SummonPosition) {
   board.monster(kHuman, 0, card::kNormalSeraph1700);  // 1700 ATK
   struct Case {
-    u16 card;
+    CardNumber card;
     int expected;
   } cases[] = {
       {card::kCoinTossBoardWipe, 0},                          // always attacks (400 ATK)
@@ -153,12 +153,12 @@ TEST_F(Judge, SummonPosition) {
 // rules) are set, never summoned face up, and kept in the hand while sets
 // come face up; a monster the summon only wakes is summoned as judged.
 TEST_F(Judge, MonstersANormalSummonDestroysAreSetOrKept) {
-  std::vector<u16> destroyed;
+  std::vector<CardNumber> destroyed;
   for (const engine::summon_card::AfterSummon& row : engine::summon_card::kAfterSummon)
     if (engine::summon_card::destroyed_when_normal_summoned(row.card)) destroyed.push_back(row.card);
   ASSERT_FALSE(destroyed.empty());
   EXPECT_FALSE(engine::summon_card::destroyed_when_normal_summoned(card::kSummonFetchesRam));
-  for (const u16 number : destroyed) {
+  for (const CardNumber number : destroyed) {
     SCOPED_TRACE(number);
     BoardBuilder b = fresh_board();
     EXPECT_TRUE(cpu_prefers_face_down(duel, index_of(number)));
@@ -209,7 +209,7 @@ TEST_F(Judge, SpecialTributesComeFirst) {
 }
 
 struct HoldCase {
-  u16 card;
+  CardNumber card;
   int mode;
   std::function<void(BoardBuilder&)> board;
   bool held;

@@ -45,7 +45,7 @@ int CpuRules::cpu_upkeep_tribute(Duel& duel, int player, int zone) {
   return effects::cpu_upkeep_tribute(duel, player, zone);
 }
 
-int CpuRules::cpu_answer_yes_no(Duel& duel, int player, u16 card_number) {
+int CpuRules::cpu_answer_yes_no(Duel& duel, int player, CardNumber card_number) {
   return effects::cpu_answer_yes_no(duel, player, card_number) ? 1 : 0;
 }
 

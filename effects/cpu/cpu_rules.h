@@ -21,7 +21,7 @@ class CpuRules : public CardRules {
   int cpu_pick_opponent_hand_card(Duel& duel, int player) override;
   bool cpu_pays_upkeep(Duel& duel, int player, int zone) override;
   int cpu_upkeep_tribute(Duel& duel, int player, int zone) override;
-  int cpu_answer_yes_no(Duel& duel, int player, u16 card_number) override;
+  int cpu_answer_yes_no(Duel& duel, int player, CardNumber card_number) override;
   int cpu_declare_type(Duel& duel, int player, u16 card_index) override;
   int cpu_pick_strongest_monster(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) override;
   int cpu_max_monster_value(Duel& duel, int viewer, int owner, int excluded, bool by_atk, bool by_def) override;

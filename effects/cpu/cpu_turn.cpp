@@ -93,7 +93,7 @@ int special_summon_from_hand(Duel& duel, int player, Which which, Also also) {
 
 // The monsters the CPU special summons from the hand by their own condition
 // in main phase 1.
-constexpr std::array<u16, 10> kSummonedByOwnRule = {
+constexpr std::array<CardNumber, 10> kSummonedByOwnRule = {
     card::kHandSummonWithPartner, card::kTrioTributeAndReturn, card::kCrowdedSummon, card::kBanishesBeasts,
     card::kBanishesRadiant,       card::kBanishesAqua,         card::kBanishesTerra, card::kBanishesBlaze,
     card::kBanishesGale,          card::kGraveSummonOffer,
@@ -291,7 +291,7 @@ int step_main2_positions(Duel& duel, int player) { return positions_step(duel, p
 // and the burning equip whoever owns it.
 bool worth_setting(Duel& duel, int player, CardWord card) {
   const u16 index = card_word_index(card);
-  const u16 number = card_number_of(duel, index);
+  const CardNumber number = card_number_of(duel, index);
   if (!duel_can_pay_summon_cost(duel, player, index) || !cpu_spell_zone_ok(duel, player, index) ||
       card_play_blocked(duel, index))
     return false;
@@ -439,7 +439,7 @@ int back_row_cards(const Duel& duel, int player) {
 // Whether the flip summon of the set monster is worth making now, by its
 // number; `hand_limit` is the hand size the hand-resetting flip waits for,
 // and `others` the answer for any other monster.
-int flip_by_number(Duel& duel, int player, u16 number, int hand_limit, int others) {
+int flip_by_number(Duel& duel, int player, CardNumber number, int hand_limit, int others) {
   const int opponent = opponent_of(player);
   switch (number) {
     case card::kFlipTrapHunterReptile: case card::kFlipTrapHunterBrute:
@@ -464,7 +464,7 @@ int cpu_flip_and_position(Duel& duel, int player) {
     const ZoneRecord& z = zone_record(duel, player, zone);
     if (z.card == 0 || cpu_tried(duel, card_word_handle(z.card)) || !zone_can_change_position(duel, player, zone))
       continue;
-    const u16 number = card_word_number(duel, z.card);
+    const CardNumber number = card_word_number(duel, z.card);
     bool act = false;
     bool flip = false;
     if (!(z.state & zone_state::kFaceUp)) {

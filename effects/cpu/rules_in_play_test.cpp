@@ -42,8 +42,8 @@ class RulesInPlay : public CpuTest {
     }
     ADD_FAILURE() << "the turn did not reach step " << until;
   }
-  std::vector<u16> pile(int player, int location) const {
-    std::vector<u16> out;
+  std::vector<CardNumber> pile(int player, int location) const {
+    std::vector<CardNumber> out;
     for (int i = 0; i < loc_count(duel, player, location); ++i) out.push_back(number_at(player, location, i));
     return out;
   }
@@ -51,19 +51,20 @@ class RulesInPlay : public CpuTest {
     return std::ranges::any_of(shell.log,
                                [&](const DuelEvent& e) { return event_code(e) == code && e.param1 == param1; });
   }
+  bool posted(u16 code, CardNumber param1) const { return posted(code, card_number_value(param1)); }
   int life(int player) const { return duel.rec.player(player).life_points; }
 
-  static constexpr u16 kFiller = card::kNormalSorcerer650;      // a vanilla monster, level 2
-  static constexpr u16 kLevel4 = card::kNormalWyrm1350;      // vanilla, 1350 / 1300
-  static constexpr u16 kLevel5 = card::kNormalPhantom1650;    // vanilla, 1650 / 1850
-  static constexpr u16 kLevel7 = card::kNormalPsion2500;      // vanilla, 2500 / 2300
-  static constexpr u16 kStrongest = card::kNormalPsion3250;  // vanilla, 3250 / 2350
+  static constexpr CardNumber kFiller = card::kNormalSorcerer650;      // a vanilla monster, level 2
+  static constexpr CardNumber kLevel4 = card::kNormalWyrm1350;      // vanilla, 1350 / 1300
+  static constexpr CardNumber kLevel5 = card::kNormalPhantom1650;    // vanilla, 1650 / 1850
+  static constexpr CardNumber kLevel7 = card::kNormalPsion2500;      // vanilla, 2500 / 2300
+  static constexpr CardNumber kStrongest = card::kNormalPsion3250;  // vanilla, 3250 / 2350
 };
 
 // The defender discards the card from his hand during the damage
 // calculation of the opponent's attack and takes no battle damage.
 TEST_F(RulesInPlay, ACardDiscardedFromTheHandStopsTheBattleDamage) {
-  for (const u16 stopper : {u16{card::kHandDamageStopper}, u16{card::kHandDamageStopperReprint}}) {
+  for (const CardNumber stopper : {card::kHandDamageStopper, card::kHandDamageStopperReprint}) {
     SCOPED_TRACE(stopper);
     fresh_duel();
     board.monster(1, 0, kLevel7);
@@ -71,7 +72,7 @@ TEST_F(RulesInPlay, ACardDiscardedFromTheHandStopsTheBattleDamage) {
     board.hand(0, {stopper});
     run_turn_of(1, TURN_STEP_MAIN);
     EXPECT_EQ(life(0), 8000);
-    EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{stopper, kLevel4}));
+    EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<CardNumber>{stopper, kLevel4}));
     EXPECT_TRUE(posted(EVT_ACTIVATE, stopper));
   }
 }
@@ -79,14 +80,14 @@ TEST_F(RulesInPlay, ACardDiscardedFromTheHandStopsTheBattleDamage) {
 // A monster destroyed in battle is named by its trigger: the trap that
 // brings it back finds it in the graveyard.
 TEST_F(RulesInPlay, AMonsterDestroyedInBattleIsBroughtBackByTheTrapThatAnswersIt) {
-  constexpr u16 kBringsBack = card::kReviveBattleDestroyed;
+  constexpr CardNumber kBringsBack = card::kReviveBattleDestroyed;
   board.monster(1, 0, kLevel7);
   board.monster(0, 3, kLevel5);
   board.spell(0, 6, kBringsBack, Face::Down).state |= zone_state::kReady;
   run_turn_of(1, TURN_STEP_MAIN);
   EXPECT_TRUE(posted(EVT_ACTIVATE, kBringsBack));
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<u16>{kBringsBack});
-  EXPECT_EQ(std::ranges::count(std::vector<u16>{number_at(0, 0, 0), number_at(0, 0, 1), number_at(0, 0, 2),
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<CardNumber>{kBringsBack});
+  EXPECT_EQ(std::ranges::count(std::vector<CardNumber>{number_at(0, 0, 0), number_at(0, 0, 1), number_at(0, 0, 2),
                                                 number_at(0, 0, 3), number_at(0, 0, 4)},
                                kLevel5),
             1);
@@ -95,14 +96,14 @@ TEST_F(RulesInPlay, AMonsterDestroyedInBattleIsBroughtBackByTheTrapThatAnswersIt
 // A fusion monster destroyed in battle brings one of its materials back
 // from its graveyard.
 TEST_F(RulesInPlay, AFusionMonsterDestroyedInBattleBringsBackItsMaterial) {
-  constexpr u16 kFusion = card::kDestroyRevivesMaterial;
-  constexpr u16 kMaterial = card::kNoEffectSearchTarget;
+  constexpr CardNumber kFusion = card::kDestroyRevivesMaterial;
+  constexpr CardNumber kMaterial = card::kNoEffectSearchTarget;
   board.monster(1, 0, kStrongest);
   board.monster(0, 1, kFusion);
   board.grave(0, {kMaterial});
   run_turn_of(1, TURN_STEP_MAIN);
   EXPECT_TRUE(posted(EVT_ACTIVATE, kFusion));
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<u16>{kFusion});
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<CardNumber>{kFusion});
   bool back = false;
   for (int zone = 0; zone < 5; ++zone) back = back || number_at(0, LOC_MONSTER_ZONE, zone) == kMaterial;
   EXPECT_TRUE(back);
@@ -112,7 +113,7 @@ TEST_F(RulesInPlay, AFusionMonsterDestroyedInBattleBringsBackItsMaterial) {
 // monster over is offered and used by its player; the trap that looks at
 // the opponent's hand is activated in the opponent's standby phase.
 TEST_F(RulesInPlay, ASetSpellIsUsedInTheStandbyPhase) {
-  constexpr u16 kTurnsOver = card::kStandbyFlipAllPositions;
+  constexpr CardNumber kTurnsOver = card::kStandbyFlipAllPositions;
   board.monster(0, 0, kLevel4);
   board.monster(1, 1, kLevel5, Pos::Defence, Face::Down);
   board.spell(0, 7, kTurnsOver, Face::Down);
@@ -125,8 +126,8 @@ TEST_F(RulesInPlay, ASetSpellIsUsedInTheStandbyPhase) {
 // monster that comes back after its fall, which its redirecting monster
 // beside it allows in the opponent's battle phase.
 TEST_F(RulesInPlay, TheCpuTurnsTheAttackOntoItsReturningMonster) {
-  constexpr u16 kRedirect = card::kRedirectsToWeaver;
-  constexpr u16 kDecoy = card::kPayToReviveNextTurn;
+  constexpr CardNumber kRedirect = card::kRedirectsToWeaver;
+  constexpr CardNumber kDecoy = card::kPayToReviveNextTurn;
   board.monster(0, 0, kRedirect, Pos::Defence);
   board.monster(0, 1, kLevel4);
   board.monster(0, 2, kDecoy, Pos::Defence);
@@ -140,7 +141,7 @@ TEST_F(RulesInPlay, TheCpuTurnsTheAttackOntoItsReturningMonster) {
 // The continuous trap set by the CPU that binds the opponent's monster in
 // its next main phase: 700 ATK less, and it may not attack.
 TEST_F(RulesInPlay, TheCpuBindsTheOpponentsMonsterWithItsSetLock) {
-  constexpr u16 kBinder = card::kLockAndWeaken700;
+  constexpr CardNumber kBinder = card::kLockAndWeaken700;
   board.spell(0, 6, kBinder, Face::Down).state |= zone_state::kReady;
   board.monster(1, 0, kLevel7);
   run_turn_of(0, TURN_STEP_MAIN);
@@ -155,7 +156,7 @@ TEST_F(RulesInPlay, TheCpuBindsTheOpponentsMonsterWithItsSetLock) {
 // opponent's tribute summon of a strong monster: it tributes a monster of
 // its own, and the summoned monster is destroyed.
 TEST_F(RulesInPlay, TheCpuNegatesTheOpponentsStrongSummonWithItsSetTrap) {
-  constexpr u16 kNegator = card::kTributeNegateSummon;
+  constexpr CardNumber kNegator = card::kTributeNegateSummon;
   board.spell(0, 6, kNegator, Face::Down).state |= zone_state::kReady;
   board.monster(0, 0, kLevel4);
   board.monster(1, 0, kFiller);
@@ -163,9 +164,9 @@ TEST_F(RulesInPlay, TheCpuNegatesTheOpponentsStrongSummonWithItsSetTrap) {
   board.hand(1, {kLevel7});
   run_turn_of(1, TURN_STEP_MAIN);
   EXPECT_TRUE(posted(EVT_ACTIVATE, kNegator));
-  const std::vector<u16> graveyard = pile(1, LOC_GRAVEYARD);
+  const std::vector<CardNumber> graveyard = pile(1, LOC_GRAVEYARD);
   EXPECT_NE(std::ranges::find(graveyard, kLevel7), graveyard.end());
-  EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 0), 0);  // its tribute
+  EXPECT_EQ(number_at(0, LOC_MONSTER_ZONE, 0), kNoCard);  // its tribute
 }
 
 // The offering monster is special summoned from the hand and offers the
@@ -173,13 +174,13 @@ TEST_F(RulesInPlay, TheCpuNegatesTheOpponentsStrongSummonWithItsSetTrap) {
 // could bring back is weaker than the card (1550 ATK), and keeps the card
 // otherwise.
 TEST_F(RulesInPlay, TheCpuSummonsTheOfferingMonsterWhenItsOfferGivesLessThanItGains) {
-  constexpr u16 kOffer = card::kGraveSummonOffer;
-  for (const auto& [in_grave, offered] : {std::pair<u16, bool>{kFiller, true}, {kStrongest, false}}) {
+  constexpr CardNumber kOffer = card::kGraveSummonOffer;
+  for (const auto& [in_grave, offered] : {std::pair<CardNumber, bool>{kFiller, true}, {kStrongest, false}}) {
     fresh_duel();
     board.hand(1, {kOffer});
     board.grave(0, {in_grave});
     run_turn_of(1, TURN_STEP_MAIN);
-    EXPECT_EQ(number_at(1, LOC_MONSTER_ZONE, 0), offered ? kOffer : 0) << in_grave;
+    EXPECT_EQ(number_at(1, LOC_MONSTER_ZONE, 0), offered ? kOffer : kNoCard) << in_grave;
     EXPECT_EQ(posted(EVT_ACTIVATE, kOffer), offered) << in_grave << ": the offer made";
     const bool brought_back = std::ranges::any_of(shell.log, [](const DuelEvent& e) {
       return event_code(e) == EVT_SPECIAL_SUMMON_BY_SERIAL && event_player(e) == 0;
@@ -195,7 +196,7 @@ TEST_F(RulesInPlay, TheCpuSummonsTheOfferingMonsterWhenItsOfferGivesLessThanItGa
 // always. A card not paid for goes to the graveyard.
 TEST_F(RulesInPlay, TheCpuPaysTheUpkeepOfItsCardsAsItsBoardCallsFor) {
   struct Case {
-    u16 card;
+    CardNumber card;
     int life_points;
     bool ahead;  // a strong monster of the CPU's against none
     bool pays;
@@ -215,8 +216,8 @@ TEST_F(RulesInPlay, TheCpuPaysTheUpkeepOfItsCardsAsItsBoardCallsFor) {
     if (c.ahead) board.monster(1, 0, kLevel7);
     run_turn_of(1, TURN_STEP_STANDBY, TURN_STEP_MAIN);
     EXPECT_EQ(life(1), c.pays ? c.life_points - c.cost : c.life_points);
-    EXPECT_EQ(number_at(1, LOC_SPELL_ZONE, 0), c.pays ? c.card : 0);
-    EXPECT_EQ(pile(1, LOC_GRAVEYARD), c.pays ? std::vector<u16>{} : std::vector<u16>{c.card});
+    EXPECT_EQ(number_at(1, LOC_SPELL_ZONE, 0), c.pays ? c.card : kNoCard);
+    EXPECT_EQ(pile(1, LOC_GRAVEYARD), c.pays ? std::vector<CardNumber>{} : std::vector<CardNumber>{c.card});
   }
 }
 
@@ -226,7 +227,7 @@ TEST_F(RulesInPlay, TheCpuGivesNoMonsterForATributeUpkeep) {
   board.spell(1, LOC_SPELL_ZONE, card::kTributeUpkeepSpell);
   board.monster(1, 0, kLevel4);
   run_turn_of(1, TURN_STEP_STANDBY, TURN_STEP_MAIN);
-  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{card::kTributeUpkeepSpell});
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<CardNumber>{card::kTributeUpkeepSpell});
   EXPECT_EQ(number_at(1, LOC_MONSTER_ZONE, 0), kLevel4);
 }
 
@@ -247,7 +248,7 @@ TEST_F(RulesInPlay, TheCpuAttacksPastAMonsterDirectlyAndCallsHeads) {
 // The gift of 200 life points goes to the player named: a CPU names itself,
 // in either seat.
 TEST_F(RulesInPlay, TheCpuGivesTheGiftOfLifePointsToItself) {
-  constexpr u16 kGift = card::kGiveLife200;
+  constexpr CardNumber kGift = card::kGiveLife200;
   for (int seat : {0, 1}) {
     fresh_duel();
     board.hand(seat, {kGift});

@@ -164,7 +164,7 @@ void PointerScreen::present(const Presentation& what) {
   if (what.kind == Show::MessageDialog) dialog_ = OpenDialog{what.a, what.b, what.c};
 }
 
-void PointerScreen::open_choice_window(Duel& duel, int, int kind, int) {
+void PointerScreen::open_choice_window(Duel& duel, int, int kind, CardNumber) {
   duel_answer_request(duel, static_cast<u16>(source_.pick_choices(duel, kind)));
 }
 

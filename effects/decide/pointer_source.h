@@ -18,6 +18,7 @@ namespace effects {
 
 using engine::Duel;
 using engine::PlayerInput;
+using engine::CardNumber;
 using engine::u16;
 
 class PointerSource {
@@ -69,7 +70,7 @@ class PointerScreen : public engine::HeadlessScreen {
   void present(const engine::Presentation& what) override;
   bool is_card_choice_busy() const override { return dialog_.has_value(); }
   bool is_dialog_alive() const override { return dialog_.has_value(); }
-  void open_choice_window(Duel& duel, int player, int kind, int card_number) override;
+  void open_choice_window(Duel& duel, int player, int kind, CardNumber card_number) override;
   // Only the hint shown last counts.
   void set_help_hint(int hint_id) override { last_hint = hint_id; }
   int last_hint = -1;

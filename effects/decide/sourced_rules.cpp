@@ -136,9 +136,9 @@ int SourcedRules::main_step(Duel& duel) {
 }
 
 bool SourcedRules::kept(const Duel& duel, int player, int hand_index) const {
-  const std::vector<u16>& numbers = kept_[player & 1];
+  const std::vector<CardNumber>& numbers = kept_[player & 1];
   if (numbers.empty() || hand_index < 0) return false;
-  const u16 number = card_number_of(duel, card_word_index(duel.rec.player(player).hand[static_cast<std::size_t>(hand_index)]));
+  const CardNumber number = card_number_of(duel, card_word_index(duel.rec.player(player).hand[static_cast<std::size_t>(hand_index)]));
   return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
 }
 

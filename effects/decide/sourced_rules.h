@@ -16,6 +16,7 @@
 
 namespace effects {
 
+using engine::CardNumber;
 using engine::u16;
 
 enum class MainActionKind : std::uint8_t {
@@ -66,7 +67,7 @@ class SourcedRules : public CpuRules {
   // Cards the side keeps in its hand: it never summons, sets or plays them,
   // and discards them only when nothing else may go (a side building on the
   // five pieces of the special win).
-  void keep_in_hand(int player, std::vector<u16> card_numbers) { kept_[player & 1] = std::move(card_numbers); }
+  void keep_in_hand(int player, std::vector<CardNumber> card_numbers) { kept_[player & 1] = std::move(card_numbers); }
 
  private:
   DecisionSource* source(int player) const { return sources_[player & 1]; }
@@ -84,7 +85,7 @@ class SourcedRules : public CpuRules {
   int build_choice_list(Duel& duel, int player, u16 card_index, int value);
 
   std::array<DecisionSource*, 2> sources_;
-  std::array<std::vector<u16>, 2> kept_;
+  std::array<std::vector<CardNumber>, 2> kept_;
   // The spell being activated from the hand: the zone it was played to and
   // its handle, queued once its event has been played.
   int activating_zone_ = -1;

@@ -26,15 +26,15 @@ enum class Need : u8 {
 };
 
 struct EquipRow {
-  u16 card;
+  CardNumber card;
   Need need;
   int value = 0;
-  std::array<u16, 3> cards{};
+  std::array<CardNumber, 3> cards{};
 };
 
 // The monster the counting equip monster equips itself to, and that monster.
-constexpr u16 kHostMonster = card::kMonsterEquipHost;
-constexpr u16 kHostEquip = card::kCountingEquipMonster;
+constexpr CardNumber kHostMonster = card::kMonsterEquipHost;
+constexpr CardNumber kHostEquip = card::kCountingEquipMonster;
 
 // Sorted by card number.
 constexpr EquipRow kEquipRows[] = {
@@ -100,9 +100,9 @@ constexpr EquipRow kEquipRows[] = {
 static_assert(std::ranges::is_sorted(kEquipRows, {}, &EquipRow::card), "equip rows are searched by card number");
 
 // The two monsters placed as equips with a partner link.
-constexpr u16 kPartners[] = {card::kHoldsAttachedFoe, card::kAbsorbsFoeMonster};
+constexpr CardNumber kPartners[] = {card::kHoldsAttachedFoe, card::kAbsorbsFoeMonster};
 
-const EquipRow* equip_row(u16 number) {
+const EquipRow* equip_row(CardNumber number) {
   const auto it = std::ranges::lower_bound(kEquipRows, number, {}, &EquipRow::card);
   return it != std::end(kEquipRows) && it->card == number ? &*it : nullptr;
 }
@@ -122,7 +122,7 @@ bool partner_target_ok(const Duel& duel, int equip_player, ZoneRef position) {
   if (!face_up_monster_at(duel, position) || zone_ref_player(position) != (equip_player & 1)) return false;
   const int player = zone_ref_player(position);
   const int zone = zone_ref_zone(position);
-  const u16 number = zone_card_number(duel, player, zone);
+  const CardNumber number = zone_card_number(duel, player, zone);
   return std::ranges::find(kPartners, number) != std::end(kPartners) &&
          zone_find_link_kind5(duel, player, zone) == 0xFFFF;
 }
@@ -146,7 +146,7 @@ int eff_equip_target_ok(const Duel& duel, const ChainLink& equip, ZoneRef positi
     case Need::NotType: return zone_get_type_except(duel, player, zone, own_serial) != row->value;
     case Need::Attribute: return zone_get_attribute(duel, player, zone) == row->value;
     case Need::Cards: {
-      const u16 number = zone_card_number(duel, player, zone);
+      const CardNumber number = zone_card_number(duel, player, zone);
       return std::ranges::find(row->cards, number) != row->cards.end();
     }
     case Need::OwnSide: return own_side;
@@ -158,7 +158,7 @@ int eff_equip_target_ok(const Duel& duel, const ChainLink& equip, ZoneRef positi
   return 0;
 }
 
-bool eff_equip_needs_printed(const CardLookup& cards, u16 equip_number, u16 monster_index) {
+bool eff_equip_needs_printed(const CardLookup& cards, CardNumber equip_number, u16 monster_index) {
   const EquipRow* row = equip_row(equip_number);
   if (!row || !cards.is_monster(monster_index)) return false;
   const PrintedCard monster = cards.printed(monster_index);

@@ -15,7 +15,7 @@ class EquipRule : public FilterTest {
     board.monster(1, 0, card::kNormalSorcerer650);  // sorcerer, umbral
   }
   // The equip card standing in player 0's zone, and its link.
-  ChainLink place_equip(u16 number, int zone = 5) {
+  ChainLink place_equip(CardNumber number, int zone = 5) {
     zone_clear(duel, 0, zone);
     board.spell(0, zone, number);
     ChainLink link = link_of(number, zone);
@@ -29,7 +29,7 @@ class EquipRule : public FilterTest {
 
 TEST_F(EquipRule, EachEquipCardHasItsNeed) {
   struct Case {
-    u16 equip;
+    CardNumber equip;
     int player, zone;
     int ok;
   };
@@ -60,7 +60,7 @@ TEST_F(EquipRule, EachEquipCardHasItsNeed) {
     const ChainLink equip = place_equip(c.equip);
     EXPECT_EQ(ok(equip, c.player, c.zone), c.ok);
     // The equip cards' filter adds only the target test.
-    if (c.equip != 198) {
+    if (c.equip != card::kMilledReturnsToDeck) {
       EXPECT_EQ(ask(equip, make_zone_ref(c.player, c.zone)), c.ok);
     }
   }

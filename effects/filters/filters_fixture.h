@@ -14,7 +14,7 @@ namespace effects::testing {
 using namespace engine;
 using namespace engine::testing;
 
-inline TargetFilterFn filter_of(u16 number) {
+inline TargetFilterFn filter_of(CardNumber number) {
   for (const SlotCallback<TargetFilterFn>& entry : filter_slots())
     if (entry.card == number) return entry.fn;
   ADD_FAILURE() << "no filter for card " << number;
@@ -23,7 +23,7 @@ inline TargetFilterFn filter_of(u16 number) {
 
 // One question to a filter: card, position, answer.
 struct FilterCase {
-  u16 card;
+  CardNumber card;
   int player;
   int zone;
   int accepts;
@@ -33,7 +33,7 @@ class FilterTest : public BoardTest {
  protected:
   // A link of the card activated by player 0: from his hand unless a zone is
   // given.
-  ChainLink link_of(u16 number, int zone = LOC_HAND) const {
+  ChainLink link_of(CardNumber number, int zone = LOC_HAND) const {
     ChainLink link{};
     link.card = index_of(number);
     link_set_location(link, 0, zone);

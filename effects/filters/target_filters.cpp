@@ -65,7 +65,7 @@ struct FilterRule {
 inline constexpr std::size_t kRowCardCapacity = 56;
 
 struct FilterRow {
-  std::array<u16, kRowCardCapacity> cards{};  // 0 ends the list
+  std::array<CardNumber, kRowCardCapacity> cards{};  // kNoCard ends the list
   FilterRule rule;
 };
 
@@ -75,7 +75,7 @@ ZoneRef attacker_of(const ChainLink& link) { return static_cast<ZoneRef>(link.da
 ZoneRef attacked_of(const ChainLink& link) { return static_cast<ZoneRef>(link.data >> 16); }
 
 int acting_player(const ChainLink& link) { return link_acting_player(link); }
-u16 number_at(const Duel& duel, int player, int zone) { return zone_card_number(duel, player, zone); }
+CardNumber number_at(const Duel& duel, int player, int zone) { return zone_card_number(duel, player, zone); }
 
 // A collected trigger of one of the types whose place word names the position
 // and whose position bits (13 defence, 14 face up) equal `position_bits`
@@ -194,7 +194,7 @@ bool weak_umbral_tribute(const Duel& duel, const ChainLink& link, int player, in
 }
 
 bool hand_damage_stopper_tribute(const Duel& duel, const ChainLink& link, int player, int zone) {
-  const u16 number = number_at(duel, player, zone);
+  const CardNumber number = number_at(duel, player, zone);
   return zone_can_tribute(duel, acting_player(link), player, zone) && zone_face_up(duel, player, zone) &&
          (number == card::kHandDamageStopper || number == card::kHandDamageStopperReprint);
 }
@@ -366,10 +366,10 @@ constexpr std::array<TargetFilterFn, sizeof...(Rows)> row_filters(std::index_seq
 }
 
 // kCountingEquipMonster's counter, which a linked tribute must exceed, by summoned card.
-constexpr std::pair<u16, int> kLinkedTributeCounters[] = {
+constexpr std::pair<CardNumber, int> kLinkedTributeCounters[] = {
     {card::kHostTribute2Counters, 1}, {card::kHostTribute4Counters, 3}, {card::kHostTribute6Counters, 5}};
-constexpr u16 kLinkedTributeMonster = card::kMonsterEquipHost;
-constexpr u16 kCounterCard = card::kCountingEquipMonster;
+constexpr CardNumber kLinkedTributeMonster = card::kMonsterEquipHost;
+constexpr CardNumber kCounterCard = card::kCountingEquipMonster;
 
 }  // namespace
 
@@ -378,8 +378,8 @@ std::span<const SlotCallback<TargetFilterFn>> filter_slots() {
     constexpr auto filters = row_filters(std::make_index_sequence<std::size(kFilterRows)>{});
     std::vector<SlotCallback<TargetFilterFn>> list;
     for (std::size_t row = 0; row < std::size(kFilterRows); ++row)
-      for (u16 card : kFilterRows[row].cards)
-        if (card != 0) list.push_back({card, filters[row]});
+      for (CardNumber card : kFilterRows[row].cards)
+        if (card != kNoCard) list.push_back({card, filters[row]});
     return list;
   }();
   return slots;
@@ -393,14 +393,14 @@ int eff_zone_holds_lasting_card(const Duel& duel, int player, int zone) {
   if (card_is_monster_type(printed.type)) return 1;
   if (!record_face_up(z)) return 0;
   if ((printed.type == kTypeSpell || printed.type == kTypeTrap) && printed.subtype == kSubtypeEquip) return 1;
-  const u16 number = card_number_of(duel, index);
+  const CardNumber number = card_number_of(duel, index);
   return number_in(number, {card::kAttachTrapStopOrBoost, card::kHalfFoeAtkEquip, card::kControlTether}) &&
          zone < kFieldZone && !(z.zone_flags & zone_flag::kEffectsPending);
 }
 
 int eff_filter_linked_tribute(const Duel& duel, const ChainLink& link, ZoneRef position) {
-  const u16 summoned = card_number_of(duel, link.card);
-  const auto counter = std::ranges::find(kLinkedTributeCounters, summoned, &std::pair<u16, int>::first);
+  const CardNumber summoned = card_number_of(duel, link.card);
+  const auto counter = std::ranges::find(kLinkedTributeCounters, summoned, &std::pair<CardNumber, int>::first);
   if (counter == std::end(kLinkedTributeCounters)) return 0;
   const int player = zone_ref_player(position);
   const int zone = zone_ref_zone(position);

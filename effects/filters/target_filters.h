@@ -27,7 +27,7 @@ int eff_equip_target_ok(const Duel& duel, const ChainLink& equip, ZoneRef positi
 // Whether an equip card asks for the monster as printed (its type, attribute
 // or number): a monster a deck holding the equip card needs. False for a
 // card that is no equip card and for the needs that depend on the side.
-bool eff_equip_needs_printed(const engine::CardLookup& cards, u16 equip_number, u16 monster_index);
+bool eff_equip_needs_printed(const engine::CardLookup& cards, CardNumber equip_number, u16 monster_index);
 // Whether the card in the equip zone may be equipped to the monster in the
 // target zone: the equip-target rule, or for a card held by a partner link
 // (kHoldsAttachedFoe and kAbsorbsFoeMonster placed as equips) the partner rule.

@@ -51,7 +51,7 @@ class TargetFilters : public FilterTest {
 };
 
 TEST_F(TargetFilters, EveryCardHasOneFilter) {
-  std::set<u16> cards;
+  std::set<CardNumber> cards;
   for (const auto& entry : filter_slots()) {
     EXPECT_TRUE(cards.insert(entry.card).second) << "card " << entry.card << " twice";
     EXPECT_NE(entry.fn, nullptr);
@@ -176,7 +176,7 @@ TEST_F(TargetFilters, AtkCeilingSkipsTheOwnPositionAndOtherZones) {
                 {card::kStandbyTributeDestroyTwo, 1, 7, 0},
                 {card::kStandbyTributeDestroyTwo, 0, 4, 0}},
                from_own_zone);
-  board.field_code_of(0);
+  board.field_code_of(kNoCard);
   expect_cases({{card::kStandbyTributeDestroyTwo, 0, 2, 1}}, from_own_zone);
 }
 
@@ -271,17 +271,19 @@ TEST_F(TributeFilters, LinkedTributeNeedsTheCounterAboveTheCardsMark) {
                         Case{5, true, true, false}, Case{6, true, true, true}}) {
     SCOPED_TRACE(c.counter);
     set_counter(c.counter);
-    expect_cases({{55, 0, 0, c.card55}, {56, 0, 0, c.card56}, {66, 0, 0, c.card66}});
+    expect_cases({{card::kHostTribute2Counters, 0, 0, c.card55},
+                  {card::kHostTribute4Counters, 0, 0, c.card56},
+                  {card::kHostTribute6Counters, 0, 0, c.card66}});
   }
 }
 
 TEST_F(TributeFilters, LinkedTributeNeedsCard277WithItsEquip) {
   set_counter(6);
   board.monster(0, 1, card::kMonsterEquipHost);  // no card 71 on this one
-  expect_cases({{66, 0, 1, 0}, {66, 0, 5, 0}});
+  expect_cases({{card::kHostTribute6Counters, 0, 1, 0}, {card::kHostTribute6Counters, 0, 5, 0}});
   // A full field still leaves the tribute's own zone.
   for (int zone = 2; zone < kMonsterZoneCount; ++zone) board.monster(0, zone, card::kNormalSorcerer650);
-  expect_cases({{66, 0, 0, 1}});
+  expect_cases({{card::kHostTribute6Counters, 0, 0, 1}});
 }
 
 TEST_F(TributeFilters, TributesByStatsAndName) {

@@ -12,7 +12,7 @@ using namespace engine;
 namespace {
 
 FusionRecipe recipe_of(const Duel& duel, u16 card_index) {
-  const u16 number = card_number_of(duel, card_index);
+  const CardNumber number = card_number_of(duel, card_index);
   return number == kNoCardNumber ? FusionRecipe{} : fusion_recipe(number);
 }
 
@@ -48,15 +48,15 @@ bool is_substitute_at(const Duel& duel, int player, u16 position) {
 
 }  // namespace
 
-u16 eff_fusion_material(const Duel& duel, u16 card_index, int n) {
+CardNumber eff_fusion_material(const Duel& duel, u16 card_index, int n) {
   const FusionRecipe recipe = recipe_of(duel, card_index);
-  return n >= 0 && n < recipe.count ? recipe.materials[static_cast<std::size_t>(n)] : 0;
+  return n >= 0 && n < recipe.count ? recipe.materials[static_cast<std::size_t>(n)] : kNoCard;
 }
 
 int eff_fusion_material_count(const Duel& duel, u16 card_index) { return recipe_of(duel, card_index).count; }
 
-u16 eff_fusion_find_material(const Duel& duel, int player, u16 material, u16 excluded1, u16 excluded2) {
-  if (material == 0) return kNoFusionPosition;
+u16 eff_fusion_find_material(const Duel& duel, int player, CardNumber material, u16 excluded1, u16 excluded2) {
+  if (material == kNoCard) return kNoFusionPosition;
   player &= 1;
   const u16 found = find_position(duel, player, excluded1, excluded2, [&](u16 index) {
     return fusion_material_matches(material, card_number_of(duel, index));

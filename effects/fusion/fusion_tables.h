@@ -8,16 +8,19 @@
 
 namespace effects {
 
+using engine::CardNumber;
+using engine::CardNumber;
+using engine::kNoCard;
 using engine::u16;
 namespace card = engine::card;
 
 struct FusionRecord2 {
-  u16 fusion;
-  u16 material1, material2;
+  CardNumber fusion;
+  CardNumber material1, material2;
 };
 struct FusionRecord3 {
-  u16 fusion;
-  u16 material1, material2, material3;
+  CardNumber fusion;
+  CardNumber material1, material2, material3;
 };
 
 // Sorted by fusion number.
@@ -78,37 +81,32 @@ inline constexpr std::array<FusionRecord2, 52> g_FusionTable2{{
 
 // kFusionBeast3650 has no materials: it can never be fusion summoned.
 inline constexpr std::array<FusionRecord3, 3> g_FusionTable3{{
-    {card::kFusionBeast3650, 0, 0, 0},
+    {card::kFusionBeast3650, kNoCard, kNoCard, kNoCard},
     {card::kFusionReptile2650, card::kFifthTurnDoomInsect, card::kNormalAvian400, card::kNormalSerpent2000},
     {card::kFusionFiend1850, card::kNormalBrute1100, card::kNormalSerpent2000, card::kNormalMachine2000},
 }};
 
 // Second printings (n + 2000) fuse and serve as materials like n.
-inline constexpr u16 kSecondPrintingOffset = 2000;
-constexpr u16 first_printing(u16 number) {
-  return number >= kSecondPrintingOffset ? static_cast<u16>(number - kSecondPrintingOffset) : number;
-}
-
 // A fusion monster's materials: count 2 or 3 (0 for a card of neither table),
-// material numbers 0 where the recipe names none.
+// materials kNoCard where the recipe names none.
 struct FusionRecipe {
   int count = 0;
-  std::array<u16, 3> materials{};
+  std::array<CardNumber, 3> materials{};
 };
 
-constexpr FusionRecipe fusion_recipe(u16 card_number) {
-  const u16 fusion = first_printing(card_number);
+constexpr FusionRecipe fusion_recipe(CardNumber card_number) {
+  const CardNumber fusion = engine::card_first_printing(card_number);
   for (const FusionRecord2& r : g_FusionTable2)
-    if (r.fusion == fusion) return {2, {r.material1, r.material2, 0}};
+    if (r.fusion == fusion) return {2, {r.material1, r.material2, kNoCard}};
   for (const FusionRecord3& r : g_FusionTable3)
     if (r.fusion == fusion) return {3, {r.material1, r.material2, r.material3}};
   return {};
 }
 
-// Whether a card of this number serves as the material; material 0 is never
-// served.
-constexpr bool fusion_material_matches(u16 material, u16 card_number) {
-  return material != 0 && (card_number == material || card_number == material + kSecondPrintingOffset);
+// Whether a card of this number serves as the material; no material
+// (kNoCard) is never served.
+constexpr bool fusion_material_matches(CardNumber material, CardNumber card_number) {
+  return material != kNoCard && (card_number == material || card_number == engine::card_second_printing(material));
 }
 
 }  // namespace effects

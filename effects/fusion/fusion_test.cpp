@@ -11,7 +11,7 @@ using namespace engine::testing;
 
 class Fusion : public BoardTest {
  protected:
-  int possible(u16 fusion, int player = 0) {
+  int possible(CardNumber fusion, int player = 0) {
     return eff_fusion_possible(duel, player, index_of(fusion), positions);
   }
   FusionPositions positions{};
@@ -23,22 +23,22 @@ constexpr u16 zone_at(int z) { return static_cast<u16>(kFusionZonePosition | z);
 TEST(FusionTables, RecipesByNumberAndSecondPrinting) {
   EXPECT_EQ(fusion_recipe(card::kFusionSylvan2950).count, 2);
   EXPECT_EQ(fusion_recipe(card::kFusionSylvan2950).materials,
-            (std::array<u16, 3>{card::kNormalReptile2350, card::kNormalBeast1200, 0}));
+            (std::array<CardNumber, 3>{card::kNormalReptile2350, card::kNormalBeast1200, kNoCard}));
   EXPECT_EQ(fusion_recipe(card::kFusionSylvan2950Reprint).materials, fusion_recipe(card::kFusionSylvan2950).materials);
   EXPECT_EQ(fusion_recipe(card::kFusionFiend1850).count, 3);
   EXPECT_EQ(fusion_recipe(card::kFusionFiend1850).materials,
-            (std::array<u16, 3>{card::kNormalBrute1100, card::kNormalSerpent2000, card::kNormalMachine2000}));
+            (std::array<CardNumber, 3>{card::kNormalBrute1100, card::kNormalSerpent2000, card::kNormalMachine2000}));
   EXPECT_EQ(fusion_recipe(card::kNormalReptile2350).count, 0);
   EXPECT_TRUE(fusion_material_matches(card::kNormalBeast950, card::kNormalBeast950Reprint));
-  EXPECT_FALSE(fusion_material_matches(0, 0));
-  EXPECT_FALSE(fusion_material_matches(0, 2000));
+  EXPECT_FALSE(fusion_material_matches(kNoCard, kNoCard));
+  EXPECT_FALSE(fusion_material_matches(kNoCard, card_second_printing(kNoCard)));
 }
 
 // Every recipe of both tables can be fusion summoned with its materials on
 // the field (some are fusion monsters themselves), and not without them;
 // kFusionBeast3650 names no materials and never can.
 TEST_F(Fusion, EveryRecipeFromItsMaterials) {
-  const auto check = [&](u16 fusion, std::initializer_list<u16> materials) {
+  const auto check = [&](CardNumber fusion, std::initializer_list<CardNumber> materials) {
     SCOPED_TRACE(fusion);
     duel = Duel{};
     duel.io.cards = &real_cards();
@@ -59,7 +59,7 @@ TEST_F(Fusion, EveryRecipeFromItsMaterials) {
   };
   for (const FusionRecord2& r : g_FusionTable2) check(r.fusion, {r.material1, r.material2});
   for (const FusionRecord3& r : g_FusionTable3) {
-    if (r.material1 == 0) {
+    if (r.material1 == kNoCard) {
       check(r.fusion, {card::kSubstituteSerpent, card::kSubstituteSeraphTerra,
                        card::kSubstituteSeraphAqua});  // substitutes cannot stand in for nothing
     } else {
@@ -101,7 +101,7 @@ TEST_F(Fusion, FieldBeforeHandAndUsableMonstersOnly) {
             zone_at(2));
   EXPECT_EQ(eff_fusion_find_material(duel, 0, card::kNormalReptile2350, zone_at(2), kNoFusionPosition), hand_at(0));
   EXPECT_EQ(eff_fusion_find_material(duel, 0, card::kNormalReptile2350, zone_at(2), hand_at(0)), kNoFusionPosition);
-  EXPECT_EQ(eff_fusion_find_material(duel, 0, 0, kNoFusionPosition, kNoFusionPosition), kNoFusionPosition);
+  EXPECT_EQ(eff_fusion_find_material(duel, 0, kNoCard, kNoFusionPosition, kNoFusionPosition), kNoFusionPosition);
   // A protected monster is passed over.
   board.monster(0, 1, card::kSanctumUnattackable);
   board.hand(0, {card::kSanctumUnattackable});
@@ -125,8 +125,8 @@ TEST_F(Fusion, OnlyFusionMonstersWithARecipe) {
   board.hand(0, {card::kNormalReptile2350, card::kNormalBeast1200});
   EXPECT_EQ(possible(card::kNormalReptile2350), 0);
   EXPECT_EQ(eff_fusion_material_count(duel, index_of(card::kNormalReptile2350)), 0);
-  EXPECT_EQ(eff_fusion_material(duel, index_of(card::kFusionSylvan2950), 2), 0);
-  EXPECT_EQ(eff_fusion_material(duel, index_of(card::kFusionSylvan2950), -1), 0);
+  EXPECT_EQ(eff_fusion_material(duel, index_of(card::kFusionSylvan2950), 2), kNoCard);
+  EXPECT_EQ(eff_fusion_material(duel, index_of(card::kFusionSylvan2950), -1), kNoCard);
 }
 
 TEST_F(Fusion, CardAtAPosition) {

@@ -57,7 +57,7 @@ u16 banish_set_card_and_copies(Duel& duel, ChainLink& link, ChainLink*) {
   const int p = link_player(link);
   const int o = link_opponent(link);
   // The banished card's index, kept in the second work word.
-  const u16 number = card_number_of(duel, link_work(link, 2));
+  const CardNumber number = card_number_of(duel, link_work(link, 2));
   switch (resolve_step(duel)) {
     case kResolveStart: {
       const auto t = valid_target(duel, link, 0);

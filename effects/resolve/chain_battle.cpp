@@ -55,9 +55,9 @@ enum class Needs : u8 { AnyBelow, OtherPlayersCard, FlipEffectInPlace };
 enum class Destroys : u8 { Nothing, Below, OpponentMonsters, OpponentMonstersAndItself, OpponentBackRow };
 
 struct Counter {
-  u16 card;
+  CardNumber card;
   Needs needs;
-  u16 below_card;  // OtherPlayersCard: the card the counter answers
+  CardNumber below_card;  // OtherPlayersCard: the card the counter answers
   u16 mark;
   bool show;
   Destroys destroys;
@@ -70,13 +70,13 @@ constexpr auto kCounters = std::to_array<Counter>({
      Destroys::Nothing},
     {card::kCounterFoeMonsterWipe, Needs::OtherPlayersCard, card::kDestroyAllFoeMonsters, kMarkNegated, false,
      Destroys::OpponentMonstersAndItself},
-    {card::kDiscardNegateSpell, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
-    {card::kPay1000NegateTrap, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
+    {card::kDiscardNegateSpell, Needs::AnyBelow, kNoCard, kMarkAll, true, Destroys::Below},
+    {card::kPay1000NegateTrap, Needs::AnyBelow, kNoCard, kMarkAll, true, Destroys::Below},
     {card::kCounterSpellZoneWipe, Needs::OtherPlayersCard, card::kDestroyFoeSpellTraps, kMarkNegated, false,
      Destroys::OpponentBackRow},
-    {card::kTributeNegatesSpell, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
-    {card::kFlipNegator, Needs::FlipEffectInPlace, 0, kMarkAll, false, Destroys::Nothing},
-    {card::kTargetSpellCounter, Needs::AnyBelow, 0, kMarkAll, true, Destroys::Below},
+    {card::kTributeNegatesSpell, Needs::AnyBelow, kNoCard, kMarkAll, true, Destroys::Below},
+    {card::kFlipNegator, Needs::FlipEffectInPlace, kNoCard, kMarkAll, false, Destroys::Nothing},
+    {card::kTargetSpellCounter, Needs::AnyBelow, kNoCard, kMarkAll, true, Destroys::Below},
 });
 
 bool counter_applies(const Duel& duel, const ChainLink& link, const ChainLink& below, const Counter& row) {
@@ -188,7 +188,7 @@ u16 spare_set_traps(Duel& duel, ChainLink& link, ChainLink* below) {
       resolve_unpeek(duel, player, zone);
     }
   };
-  const u16 number = eff_link_number(duel, *below);
+  const CardNumber number = eff_link_number(duel, *below);
   if (number_in(number, {card::kFlipTrapHunterReptile, card::kFlipTrapHunterBrute, card::kDestroyFaceUpTrap,
                          card::kDestroyAnySpellZoneCard, card::kSpellLossDestroysCard, card::kTrapLossDestroysCard,
                          card::kProbesSetCard})) {
@@ -243,7 +243,7 @@ void sweep_one(Duel& duel, int player, int zone, Matches matches) {
 }
 
 struct Sweep {
-  u16 card;
+  CardNumber card;
   Matches matches;
   u16 rule_flag_event;
 };

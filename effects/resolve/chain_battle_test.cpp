@@ -9,14 +9,14 @@
 namespace effects::testing {
 namespace {
 
-constexpr u16 kSentinel = card::kNormalPyre1350;  // pyre, 1350/800
-constexpr u16 kCrusher = card::kNormalSorcerer1550;  // 1550/1350
-constexpr u16 kRam = card::kNormalWyrm1350;  // 1350/1300
-constexpr u16 kSpell = card::kDestroyAllFoeMonsters;  // destroys the opponent's monsters
-constexpr u16 kMirror = card::kDestroyAllMonsters;  // destroys every monster
-constexpr u16 kSetTrap = card::kDestroyBothLoseAtk;  // a normal trap
-constexpr u16 kLasting = card::kKnightsToDefence;  // a continuous spell
-constexpr u16 kChime = card::kUnstoppableBounce;  // never negated
+constexpr CardNumber kSentinel = card::kNormalPyre1350;  // pyre, 1350/800
+constexpr CardNumber kCrusher = card::kNormalSorcerer1550;  // 1550/1350
+constexpr CardNumber kRam = card::kNormalWyrm1350;  // 1350/1300
+constexpr CardNumber kSpell = card::kDestroyAllFoeMonsters;  // destroys the opponent's monsters
+constexpr CardNumber kMirror = card::kDestroyAllMonsters;  // destroys every monster
+constexpr CardNumber kSetTrap = card::kDestroyBothLoseAtk;  // a normal trap
+constexpr CardNumber kLasting = card::kKnightsToDefence;  // a continuous spell
+constexpr CardNumber kChime = card::kUnstoppableBounce;  // never negated
 
 class ChainBattle : public ResolveTest {
  protected:
@@ -30,7 +30,7 @@ class ChainBattle : public ResolveTest {
     }
     ADD_FAILURE() << "a request was never answered";
   }
-  int resolve_settled(u16 number, ChainLink& link, ChainLink* below = nullptr, int limit = 40) {
+  int resolve_settled(CardNumber number, ChainLink& link, ChainLink* below = nullptr, int limit = 40) {
     const auto machine = record(number).resolve;
     duel.rec.chain.effect_step = kEffectStepStart;
     for (int tick = 0; tick < limit; ++tick) {
@@ -48,8 +48,8 @@ class ChainBattle : public ResolveTest {
     link.data = static_cast<u32>(kCpu | from << 8 | kHuman << 16 | to << 24);
     duel.rec.state.duel_flags = (duel.rec.state.duel_flags & ~duel_flag::kDamageStep) | duel_flag::kAttackDeclared;
   }
-  bool in_grave(int player, u16 number) const {
-    for (u16 n : pile(player, LOC_GRAVEYARD))
+  bool in_grave(int player, CardNumber number) const {
+    for (CardNumber n : pile(player, LOC_GRAVEYARD))
       if (n == number) return true;
     return false;
   }
@@ -60,8 +60,8 @@ class ChainBattle : public ResolveTest {
 TEST_F(ChainBattle, CountersNegateTheLinkBelowAsTheirRuleSays) {
   struct Case {
     const char* what;
-    u16 counter;
-    u16 below_card;
+    CardNumber counter;
+    CardNumber below_card;
     int below_player;
     u16 below_info;          // the marks the below link gets
     bool below_destroyed;    // the below card goes to the graveyard
@@ -136,12 +136,12 @@ TEST_F(ChainBattle, Card1321IsBoughtOffWithASpellFromTheOpponentsHand) {
     EXPECT_GT(resolve_settled(card::kSpellNegateUnlessDiscard, link, &below), 0);
     if (has_spell) {
       EXPECT_EQ(below.info & chain_info::kNegated, 0) << "the spell below resolves normally";
-      EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{kRam});
+      EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<CardNumber>{kRam});
       EXPECT_TRUE(in_grave(kCpu, kLasting));
     } else {
       EXPECT_TRUE(below.info & chain_info::kNegated);
       EXPECT_TRUE(zone_is_empty(duel, kCpu, 6));
-      EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{kRam});
+      EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<CardNumber>{kRam});
     }
   }
 }
@@ -164,7 +164,7 @@ TEST_F(ChainBattle, Card689ShowsTheSetTrapPaysForItAndSparesIt) {
 
 TEST_F(ChainBattle, SweepsShowTheMatchingCardsNegatedButNeverCard1539) {
   struct Case {
-    u16 card;
+    CardNumber card;
     int zone;                // where the sweeping card stands for P (player 0)
     std::vector<int> shown;  // the opponent's zones shown negated (player 1)
     u16 flag_event;
@@ -241,7 +241,7 @@ TEST_F(ChainBattle, Card1243StartsTheBattleEvenWhenNegatedAfterItsRedirect) {
 
 TEST_F(ChainBattle, BattleTrapsActOnTheAttacker) {
   struct Case {
-    u16 card;
+    CardNumber card;
     int human_life;
     int cpu_life;
     bool attackers_side_destroyed;

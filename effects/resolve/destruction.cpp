@@ -61,7 +61,7 @@ void apply_mask(Duel& duel, const ChainLink& link, Op op, ZoneMask mask) {
 enum class Need : u8 { Occupied, OccupiedGuarded, FaceUpKnight, FaceUpTrap };
 
 struct OneTarget {
-  u16 card;
+  CardNumber card;
   bool runs_when_negated;
   Need need;
   Op op;
@@ -106,7 +106,7 @@ u16 one_target(Duel& duel, ChainLink& link, ChainLink*) {
 // ---- pattern 2: a fixed set of zones -----------------------------------------------------
 
 struct ZoneSet {
-  u16 card;
+  CardNumber card;
   u16 own;       // zones of P, bit per zone
   u16 opponent;  // zones of the opponent
   Op op;
@@ -233,7 +233,7 @@ u16 destroy_type_lock(Duel& duel, ChainLink& link, ChainLink*) {
 // ---- pattern 4: several targets ----------------------------------------------------------
 
 struct SeveralTargets {
-  u16 card;
+  CardNumber card;
   u8 most;         // entries looked at
   u8 needs;        // the target count must be at least this (exactly, when `exact`)
   bool exact;
@@ -345,7 +345,7 @@ std::optional<ZoneAt> trigger_monster(const Duel& duel, const ChainLink& link) {
 
 enum class Stat : u8 { AtkAtMost, DefAtMost, AtkAtLeast };
 struct TriggerMonsterRow {
-  u16 card;
+  CardNumber card;
   Stat stat;
   int value;
 };
@@ -629,7 +629,7 @@ u16 flip_then_destroy_weak(Duel& duel, ChainLink& link, ChainLink*) {
   switch (resolve_step(duel)) {
     case kResolveStart: {
       if (zone_face_up(duel, t->player, t->zone) || !zone_in_defence(duel, t->player, t->zone)) return kResolveDone;
-      const u16 number = zone_card_number(duel, t->player, t->zone);
+      const CardNumber number = zone_card_number(duel, t->player, t->zone);
       const bool runs_own_effect = number == card::kFlipLife3000Debt5000 || number == card::kGraveSummonFlip;
       if (!zone_flip_by(duel, link, t->player, t->zone, !runs_own_effect)) return kResolveDone;
       if (runs_own_effect) run_own_effect_now(duel, t->player, t->zone);
@@ -780,7 +780,7 @@ u16 destroy_declared_attribute(Duel& duel, ChainLink& link, ChainLink*) {
 // ---- a coin, and a summon that may follow ----------------------------------------------------
 
 // A text with two card names for its two "%s".
-std::string text_with_two_names(const Duel& duel, u32 text_id, u16 first_number, u16 second_number) {
+std::string text_with_two_names(const Duel& duel, u32 text_id, CardNumber first_number, CardNumber second_number) {
   std::string once;
   std::string twice;
   duel_text_format_s(duel.cards(), once, TextId{text_id}, duel.cards().card_name(duel.facts().number_to_index(first_number)));
@@ -794,7 +794,7 @@ std::string text_with_two_names(const Duel& duel, u32 text_id, u16 first_number,
 // take a spell from the deck. Wrong: P's monsters are destroyed and P takes
 // half their ATK as damage.
 u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {
-  constexpr std::array<u16, 3> kComboBrutePrintings{card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin,
+  constexpr std::array<CardNumber, 3> kComboBrutePrintings{card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin,
                                                card::kEffectlessComboBruteReprint};
   enum : u16 {
     kToss = kResolveStep2,
@@ -826,7 +826,7 @@ u16 coin_destroy_then_summon(Duel& duel, ChainLink& link, ChainLink*) {
         return kEnd;
       }
       zone_destroy_mask(duel, link, monster_zones_mask(o));
-      const bool brute_up = std::ranges::any_of(kComboBrutePrintings, [&](u16 n) { return zone_count_active_number(duel, p, n) > 0; });
+      const bool brute_up = std::ranges::any_of(kComboBrutePrintings, [&](CardNumber n) { return zone_count_active_number(duel, p, n) > 0; });
       const bool may_summon = resolve_may_special_summon(duel, p) &&
                               resolve_candidates(duel, p, card::kCoinTossBoardWipe) > 0 &&
                               duel_count_active_number(duel, card::kTributeLock) == 0 && brute_up;

@@ -71,20 +71,19 @@ struct FusionWork {
   }
 };
 
-u16 base_number(u16 number) { return number >= 2000 ? static_cast<u16>(number - 2000) : number; }
 bool is_substitute(const Duel& duel, u16 card) { return card != 0 && card_is_substitute_material(duel, card); }
 
 // A kept material bears the card's name.
 bool is_kept(const Duel& duel, const FusionWork& work, u16 card) {
-  const u16 number = base_number(card_number_of(duel, card));
-  return std::ranges::any_of(work.kept, [&](u16 kept) { return kept != 0 && base_number(card_number_of(duel, kept)) == number; });
+  const CardNumber number = card_first_printing(card_number_of(duel, card));
+  return std::ranges::any_of(work.kept, [&](u16 kept) { return kept != 0 && card_first_printing(card_number_of(duel, kept)) == number; });
 }
 // Clears the kept material the card stands for: one of its name, else (for
 // a substitute) a kept substitute.
 void take_kept(const Duel& duel, FusionWork& work, u16 card) {
-  const u16 number = base_number(card_number_of(duel, card));
+  const CardNumber number = card_first_printing(card_number_of(duel, card));
   for (u16& kept : work.kept)
-    if (kept != 0 && base_number(card_number_of(duel, kept)) == number) {
+    if (kept != 0 && card_first_printing(card_number_of(duel, kept)) == number) {
       kept = 0;
       return;
     }
@@ -126,7 +125,7 @@ bool pick_acceptable(const Duel& duel, const FusionWork& work, int player, u16 p
 
 u16 fusion_summon(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
-  const u16 number = eff_link_number(duel, link);
+  const CardNumber number = eff_link_number(duel, link);
   const bool banishes = number == card::kBanishingFusion;
   if (banishes && (link_source_kind(link) != SOURCE_ON_FIELD || !link_in_place(duel, link))) return kResolveDone;
   const int a = link_acting_player(link);
@@ -215,8 +214,8 @@ u16 fusion_summon(Duel& duel, ChainLink& link, ChainLink*) {
     }
     case kResolveStep6:
     case kResolveStep7: {
-      resolve_post(duel, EVT_FUSION_MATERIALS, a, card_number_of(duel, work.kept[0]), card_number_of(duel, work.kept[1]),
-                   card_number_of(duel, work.kept[2]));
+      resolve_post(duel, EVT_FUSION_MATERIALS, a, card_number_of(duel, work.kept[0]),
+                   card_number_value(card_number_of(duel, work.kept[1])), card_number_value(card_number_of(duel, work.kept[2])));
       const CardWord fusion = duel.rec.chain.effect_card;
       resolve_post(duel, EVT_FUSION, a, card_word_number(duel, fusion));
       summon_start_special(duel, a, fusion, true, 1, LOC_EXTRA_DECK, a);

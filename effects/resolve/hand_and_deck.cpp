@@ -74,7 +74,7 @@ CardWord hand_word(const Duel& duel, int player, int index) {
 enum class Who : u8 { Self, Opponent, TargetPlayer };
 
 struct DrawRow {
-  u16 card;
+  CardNumber card;
   bool runs_when_negated;
   bool needs_field_effect;  // in place, and the effect of the card on the field
   Who who;
@@ -591,7 +591,7 @@ u16 shown_card_to_deck_top(Duel& duel, ChainLink& link, ChainLink*) {
 u16 search(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
-  const u16 number = eff_link_number(duel, link);
+  const CardNumber number = eff_link_number(duel, link);
   switch (resolve_step(duel)) {
     case kResolveStart:
       if (resolve_candidates(duel, p, number) > 0) {
@@ -618,7 +618,7 @@ u16 search(Duel& duel, ChainLink& link, ChainLink*) {
 u16 search_when_asked(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
-  const u16 number = eff_link_number(duel, link);
+  const CardNumber number = eff_link_number(duel, link);
   switch (resolve_step(duel)) {
     case kResolveStart:
       if (resolve_candidates(duel, p, number) == 0) {
@@ -666,12 +666,12 @@ u16 search_own_copies(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-constexpr std::array<u16, 2> kFusionSpells{card::kFusionSummonSpell, card::kFusionSummonSpellAlt};
+constexpr std::array<CardNumber, 2> kFusionSpells{card::kFusionSummonSpell, card::kFusionSummonSpellAlt};
 
 u16 search_fusion_spell(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   const int p = link_player(link);
   if (resolve_step(duel) == kResolveStart) {
-    const bool found = std::ranges::any_of(kFusionSpells, [&](u16 n) { return resolve_search_to_hand(duel, p, n, false); });
+    const bool found = std::ranges::any_of(kFusionSpells, [&](CardNumber n) { return resolve_search_to_hand(duel, p, n, false); });
     if (!found) resolve_tell(duel, p, kNothingToPick);
     return kResolveStep2;
   }
@@ -694,7 +694,7 @@ u16 search_named_card(Duel& duel, ChainLink& link, ChainLink*) {  // runs when n
 
 u16 fusion_spell_from_grave(Duel& duel, ChainLink& link, ChainLink*) {  // runs when negated
   const int p = link_player(link);
-  for (u16 number : kFusionSpells) {
+  for (CardNumber number : kFusionSpells) {
     CardWord card = 0;
     if (grave_find_card(duel, p, duel.facts().number_to_index(number), card)) {
       loc_grave_to_hand(duel, link, p, card);
@@ -735,7 +735,7 @@ u16 opponent_spell_to_hand(Duel& duel, ChainLink& link, ChainLink*) {
 
 // The choice of one graveyard card by the player: the CPU picks at once and
 // goes to `act`; a human is told `prompt` and the list opens one step before.
-u16 offer_grave_choice(Duel& duel, const ChainLink& link, u16 number, u32 prompt, u16 act) {
+u16 offer_grave_choice(Duel& duel, const ChainLink& link, CardNumber number, u32 prompt, u16 act) {
   const int p = link_player(link);
   if (resolve_candidates(duel, p, number) == 0) return kResolveDone;
   if (resolve_cpu(duel, p)) {
@@ -765,7 +765,7 @@ u16 monster_back_at_end_phase(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-u32 grave_prompt(u16 number) {
+u32 grave_prompt(CardNumber number) {
   switch (number) {
     case card::kDiscardedSpellToDeck: return kPickSpellFromGraveyard;
     case card::kFallenToHand: return kPickMonsterFromGraveyard;
@@ -774,7 +774,7 @@ u32 grave_prompt(u16 number) {
 }
 
 u16 lasting_then_grave_pick(Duel& duel, ChainLink& link, ChainLink*) {  // run when negated
-  const u16 number = eff_link_number(duel, link);
+  const CardNumber number = eff_link_number(duel, link);
   const int p = link_player(link);
   if (link_source_kind(link) != SOURCE_OFF_FIELD) {
     const int s = link_acting_player(link);

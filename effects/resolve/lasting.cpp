@@ -293,7 +293,7 @@ u16 nothing(Duel&, ChainLink&, ChainLink*) { return kResolveDone; }
 
 // A link from the card's zone to target 0.
 struct TargetHold {
-  u16 card;
+  CardNumber card;
   bool runs_when_negated;
   bool filtered;  // the card's own filter must still accept the target
   u16 kind;  // the link kind
@@ -320,7 +320,7 @@ u16 hold_target(Duel& duel, ChainLink& link, ChainLink*) {
 // A link keyed by the card to its face-up target 0, unless the target is
 // immune.
 struct TargetMark {
-  u16 card;
+  CardNumber card;
   bool immune_checked;
   bool counts_grave_monsters;  // the parameter is the number of monsters in P's graveyard
 };
@@ -353,7 +353,7 @@ u16 mark_target(Duel& duel, ChainLink& link, ChainLink*) {
 // A link keyed by the card on its own zone; some spend the card's use for
 // the turn.
 struct SelfMark {
-  u16 card;
+  CardNumber card;
   bool runs_when_negated;
   bool clears_use_flag;
 };
@@ -580,7 +580,7 @@ u16 mark_both_players(Duel& duel, ChainLink& link, ChainLink*) {
 
 // A player flag set for the turn: whose, and which.
 struct PlayerFlag {
-  u16 card;
+  CardNumber card;
   bool opponent;
   int bit;
 };
@@ -666,7 +666,7 @@ u16 take_its_place(Duel& duel, ChainLink& link, ChainLink*) {
 
 // card::kFourLettersWin: the letters come out in order, from the deck or the hand.
 u16 next_letter(Duel& duel, ChainLink& link, ChainLink*) {
-  constexpr std::array<u16, 4> kLetters{card::kFirstLetter, card::kSecondLetter, card::kThirdLetter, card::kLastLetter};
+  constexpr std::array<CardNumber, 4> kLetters{card::kFirstLetter, card::kSecondLetter, card::kThirdLetter, card::kLastLetter};
   if (!first_call(duel) || link_negated(link) || !link_in_place(duel, link)) return kResolveDone;
   const int p = link_player(link), z = link_zone(link);
   const auto letter_event = [&](int value, int zone) {
@@ -679,7 +679,7 @@ u16 next_letter(Duel& duel, ChainLink& link, ChainLink*) {
   const int count = (zone_record(duel, p, z).state & zone_state::kCounterMask) >> zone_state::kCounterShift;
   const int f = zone_first_free_spell_zone(duel, p);
   if (count >= static_cast<int>(kLetters.size()) || f < 0) return kResolveDone;
-  const u16 letter = kLetters[static_cast<std::size_t>(count)];
+  const CardNumber letter = kLetters[static_cast<std::size_t>(count)];
   const auto add_counter = [&] { evt_post(duel, event_code_word(EVT_COUNTER_ADD, p), static_cast<u16>(z), 1); };
   if (deck_count_number(duel, p, letter) > 0) {
     add_counter();
@@ -711,13 +711,13 @@ constexpr auto kFlagSlots =
     row_slots<kPlayerFlags.size()>(kPlayerFlags, [](auto i) { return &player_flag<decltype(i)::value>; });
 
 template <std::size_t N>
-constexpr auto slots_of(const std::array<u16, N>& cards, ResolveFn fn) {
+constexpr auto slots_of(const std::array<CardNumber, N>& cards, ResolveFn fn) {
   std::array<ResolveSlot, N> out{};
   for (std::size_t i = 0; i < N; ++i) out[i] = {cards[i], fn};
   return out;
 }
 
-constexpr auto kEquipSlots = slots_of(std::to_array<u16>({
+constexpr auto kEquipSlots = slots_of(std::to_array<CardNumber>({
     card::kCountingEquipMonster, card::kEquipSerpent300, card::kEquipUmbral400, card::kEquipBeast300,
     card::kEquipPyre300, card::kEquipPyre700, card::kEquipRadiant400, card::kEquipStone300, card::kEquipTerra400,
     card::kEquipAvian300, card::kEquipBrute300, card::kEquipKnight300, card::kEquipReptile300,
@@ -730,17 +730,17 @@ constexpr auto kEquipSlots = slots_of(std::to_array<u16>({
     card::kAttributeChanger, card::kEquipPerMonster800, card::kEquipPerZoneCard500, card::kSpriteOnlyEquip300,
     card::kEquipDoomsMonster, card::kMakesSerpentKnight
 }), &equip);
-constexpr auto kBackToDeckSlots = slots_of(std::to_array<u16>({
+constexpr auto kBackToDeckSlots = slots_of(std::to_array<CardNumber>({
     card::kEquipAtk1000Recurs, card::kEquipDef800PayReturn, card::kEquipBoth700Returns, card::kEquipAtk700PayReturn,
     card::kEquip500ReturnsToDeckTop
 }), &equip_or_back_to_deck);
-constexpr auto kFieldSlots = slots_of(std::to_array<u16>({
+constexpr auto kFieldSlots = slots_of(std::to_array<CardNumber>({
     card::kFieldPyreStoneSylvanAvian, card::kFieldSorcererSeraphTidal, card::kFieldKnightPhantomReptile,
     card::kFieldSylvanSerpent, card::kFieldFiendUpWyrmDown, card::kFieldBeastStormBruteDown, card::kDefenceField,
     card::kBlazeFieldAtk500, card::kTerraFieldAtk500, card::kAquaFieldAtk500, card::kGaleFieldAtk500,
     card::kRadiantFieldAtk500, card::kUmbralFieldAtk500
 }), &field_card);
-constexpr auto kNothingSlots = slots_of(std::to_array<u16>({
+constexpr auto kNothingSlots = slots_of(std::to_array<CardNumber>({
     card::kHostTribute2Counters, card::kHandDamageStopper, card::kLowFlipBane, card::kWorldPermit,
     card::kDiscardCounter, card::kMillOnAttack, card::kAttackToll, card::kHandToll, card::kStrongAttackBan,
     card::kTypeForAll, card::kTypeCannotAttack, card::kFaceUpSets, card::kBlocksTurnPlayer, card::kSameNameBoost500,

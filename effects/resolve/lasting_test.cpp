@@ -9,13 +9,13 @@
 namespace effects::testing {
 namespace {
 
-constexpr u16 kSentinel = card::kNormalPyre1350;  // pyre, 1350/800
-constexpr u16 kCrusher = card::kNormalSorcerer1550;  // 1550/1350
-constexpr u16 kRam = card::kNormalWyrm1350;  // 1350/1300
-constexpr u16 kPlating = card::kEquipBoth700Returns;  // equip spell: +700/+700 to any monster
-constexpr u16 kEquipTrap = card::kEquipPerMonster800;
-constexpr u16 kPyreField = card::kFieldPyreStoneSylvanAvian;  // field spell: +200 to pyres
-constexpr u16 kOtherField = card::kFieldSorcererSeraphTidal;
+constexpr CardNumber kSentinel = card::kNormalPyre1350;  // pyre, 1350/800
+constexpr CardNumber kCrusher = card::kNormalSorcerer1550;  // 1550/1350
+constexpr CardNumber kRam = card::kNormalWyrm1350;  // 1350/1300
+constexpr CardNumber kPlating = card::kEquipBoth700Returns;  // equip spell: +700/+700 to any monster
+constexpr CardNumber kEquipTrap = card::kEquipPerMonster800;
+constexpr CardNumber kPyreField = card::kFieldPyreStoneSylvanAvian;  // field spell: +200 to pyres
+constexpr CardNumber kOtherField = card::kFieldSorcererSeraphTidal;
 
 using Lasting = ResolveTest;
 
@@ -41,7 +41,7 @@ TEST_F(Lasting, AnEquipChangesTheStatsAsTheyAreComputedAndLeavesWithItsMonster) 
 TEST_F(Lasting, AnEquipThatCannotAttachGoesToTheGraveyardAfterResolving) {
   struct Case {
     const char* what;
-    u16 card;
+    CardNumber card;
     bool target_left;
     bool negated;
     bool attaches;
@@ -84,13 +84,13 @@ TEST_F(Lasting, Card1257WithoutItsEquipInTheDeckSendsNothingAndStillShuffles) {
   EXPECT_GT(resolve(card::kDeathStealsViaTether, link), 0);
   EXPECT_EQ(zone_number(kHuman, 5), card::kControlTether);
   EXPECT_EQ(zone_find_link_holder(duel, kHuman, 5), make_zone_ref(kHuman, 1));
-  EXPECT_EQ(pile(kHuman, LOC_DECK), std::vector<u16>{kRam});
+  EXPECT_EQ(pile(kHuman, LOC_DECK), std::vector<CardNumber>{kRam});
 }
 
 // ---- field cards ----------------------------------------------------------------------------
 
 TEST_F(Lasting, AFieldCardReplacesTheOpponentsAndChangesTheFieldUnlessItIsTheSameCard) {
-  for (u16 opponents : {kOtherField, kPyreField}) {
+  for (CardNumber opponents : {kOtherField, kPyreField}) {
     fresh_board();
     board.monster(kHuman, 1, kSentinel);
     board.monster(kCpu, 2, kCrusher, Pos::Defence, Face::Down);

@@ -34,7 +34,7 @@ enum class Amount : u8 {
 };
 
 struct OneShot {
-  u16 card;
+  CardNumber card;
   bool gain;
   Who who;
   Amount amount;
@@ -156,7 +156,7 @@ u16 with_grave_copies(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int player = Gain ? link_player(link) : link_opponent(link);
   change_lp(duel, player, First, Gain);
-  const u16 number = eff_link_number(duel, link);
+  const CardNumber number = eff_link_number(duel, link);
   for (int done = 0; done < grave_count_number(duel, link_player(link), number); ++done)
     change_lp(duel, player, PerCopy, Gain);
   return kResolveDone;

@@ -20,12 +20,12 @@
 namespace effects::testing {
 namespace {
 
-constexpr u16 kGolem = card::kNormalSorcerer650;  // level 2, ATK 650
-constexpr u16 kSentinel = card::kNormalPyre1350;  // blaze, level 3, ATK 1350
-constexpr u16 kCrusher = card::kNormalSorcerer1550;  // level 6, ATK 1550
-constexpr u16 kRam = card::kNormalWyrm1350;  // level 4
-constexpr u16 kSpell = card::kDestroyAllFoeMonsters;  // a normal spell
-constexpr u16 kTrap = card::kDestroyBothLoseAtk;  // a normal trap
+constexpr CardNumber kGolem = card::kNormalSorcerer650;  // level 2, ATK 650
+constexpr CardNumber kSentinel = card::kNormalPyre1350;  // blaze, level 3, ATK 1350
+constexpr CardNumber kCrusher = card::kNormalSorcerer1550;  // level 6, ATK 1550
+constexpr CardNumber kRam = card::kNormalWyrm1350;  // level 4
+constexpr CardNumber kSpell = card::kDestroyAllFoeMonsters;  // a normal spell
+constexpr CardNumber kTrap = card::kDestroyBothLoseAtk;  // a normal trap
 
 using Piles = ResolveTest;
 using Summons = ResolveTest;
@@ -34,7 +34,7 @@ using Summons = ResolveTest;
 
 TEST_F(Piles, DrawsGoToTheirRowsPlayerAndAShortDeckLeavesTheLossToTheWinCheck) {
   struct Case {
-    u16 card;
+    CardNumber card;
     bool negated;
     int drawer;  // -1: nobody draws
     int count;
@@ -54,7 +54,7 @@ TEST_F(Piles, DrawsGoToTheirRowsPlayerAndAShortDeckLeavesTheLossToTheWinCheck) {
   fresh_board().deck(kHuman, {kGolem});
   ChainLink link = link_of(card::kOwnDiscardDraws2, kHuman, LOC_HAND);
   resolve(card::kOwnDiscardDraws2, link);
-  EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<u16>{kGolem});
+  EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<CardNumber>{kGolem});
   EXPECT_TRUE(duel.rec.player(kHuman).loss_flags & loss_flag::kDeckedOut);
 }
 
@@ -62,10 +62,10 @@ TEST_F(Piles, ASearchTakesThePickedCardRevealsItAndShuffles) {
   board.deck(kCpu, {kCrusher, kSentinel, kSpell});
   ChainLink link = link_of(card::kBattleLossSearchAtk1500, kCpu, LOC_HAND);
   EXPECT_GT(resolve(card::kBattleLossSearchAtk1500, link), 0);
-  EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{kSentinel}) << "the only monster of ATK 1500 or less";
+  EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<CardNumber>{kSentinel}) << "the only monster of ATK 1500 or less";
   EXPECT_EQ(pile(kCpu, LOC_DECK).size(), 2u);
   ASSERT_EQ(posted(EVT_HAND_REVEAL).size(), 1u);
-  EXPECT_EQ(posted(EVT_HAND_REVEAL)[0].param1, kSentinel);
+  EXPECT_EQ(posted(EVT_HAND_REVEAL)[0].param1, card_number_value(kSentinel));
   EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), 1u);
 }
 
@@ -109,8 +109,8 @@ TEST_F(Piles, DiscardingHandsThenDrawing) {
   board.deck(kHuman, {kRam, kRam, kRam, kRam}).deck(kCpu, {kSentinel, kSentinel, kSentinel, kSentinel});
   link = link_of(card::kDiscardAndRedrawHands, kHuman, LOC_HAND);
   EXPECT_GT(resolve(card::kDiscardAndRedrawHands, link), 0);
-  EXPECT_EQ(pile(kHuman, LOC_HAND), (std::vector<u16>{kRam, kRam}));
-  EXPECT_EQ(pile(kCpu, LOC_HAND), (std::vector<u16>{kSentinel, kSentinel, kSentinel}));
+  EXPECT_EQ(pile(kHuman, LOC_HAND), (std::vector<CardNumber>{kRam, kRam}));
+  EXPECT_EQ(pile(kCpu, LOC_HAND), (std::vector<CardNumber>{kSentinel, kSentinel, kSentinel}));
   EXPECT_EQ(pile(kHuman, LOC_GRAVEYARD).size(), 2u);
   EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD).size(), 3u);
 }
@@ -123,7 +123,7 @@ TEST_F(Piles, Card1147ReturnsItsEntriesLastFirstOnePerCall) {
     link.targets[static_cast<std::size_t>(i)] = card_word_handle(pb.graveyard[static_cast<std::size_t>(i)]);
   link_set_target_count(link, 3);
   EXPECT_EQ(resolve(card::kAddThreeNormalsFromGrave, link), 4);
-  EXPECT_EQ(pile(kHuman, LOC_HAND), (std::vector<u16>{kRam, kSentinel, kGolem}));
+  EXPECT_EQ(pile(kHuman, LOC_HAND), (std::vector<CardNumber>{kRam, kSentinel, kGolem}));
 }
 
 TEST_F(Piles, Card1316ShufflesTheOpponentsDeckWhenAHandCardWasHis) {
@@ -137,7 +137,7 @@ TEST_F(Piles, Card1316ShufflesTheOpponentsDeckWhenAHandCardWasHis) {
     for (const DuelEvent& e : posted(EVT_DECK_SHUFFLE)) shuffled.insert(event_player(e));
     EXPECT_EQ(shuffled, borrowed ? (std::set<int>{kHuman, kCpu}) : std::set<int>{kHuman});
     EXPECT_EQ(duel.rec.player(kHuman).hand_count, borrowed ? 3 : 2) << "as many drawn as were shuffled in";
-    EXPECT_EQ(zone_number(kCpu, 2), 0);
+    EXPECT_EQ(zone_number(kCpu, 2), kNoCard);
   }
 }
 
@@ -147,7 +147,7 @@ TEST_F(Piles, AHumanLooksAtAnOpponentsHandCardHePoints) {
   link_work(link, 1) = kCpu;
   EXPECT_GT(resolve(card::kLookOneFoeHandCard, link, {wait(), cancel(), wait(), pick_hand(kCpu, 1)}), 0);
   ASSERT_EQ(posted(EVT_HAND_REVEAL).size(), 1u);
-  EXPECT_EQ(posted(EVT_HAND_REVEAL)[0].param1, kRam);
+  EXPECT_EQ(posted(EVT_HAND_REVEAL)[0].param1, card_number_value(kRam));
   EXPECT_EQ(posted(EVT_HAND_REVEAL)[0].param2, 1);
 
   // A CPU side looks at one at random and never waits.
@@ -208,8 +208,8 @@ TEST_F(CpuPiles, Card969SendsEveryCopyOfTheNamedCard) {
   ChainLink link = targeting(card::kSendAllCopiesToGrave, kHuman, LOC_HAND, {{kCpu, 0}});
   link_work(link, 2) = index_of(kRam);
   EXPECT_GT(resolve(card::kSendAllCopiesToGrave, link), 0);
-  EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{kGolem});
-  EXPECT_EQ(pile(kCpu, LOC_DECK), std::vector<u16>{kSpell});
+  EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<CardNumber>{kGolem});
+  EXPECT_EQ(pile(kCpu, LOC_DECK), std::vector<CardNumber>{kSpell});
   EXPECT_EQ(count_of(pile(kCpu, LOC_GRAVEYARD), kRam), 3);
 }
 
@@ -227,8 +227,8 @@ TEST_F(Summons, FromTheDeckByAttributeThenShuffled) {
   fresh_board().deck(kHuman, {kSentinel});
   link = link_of(card::kBattleDeathSummonsBlaze, kHuman, LOC_HAND);
   EXPECT_GT(resolve(card::kBattleDeathSummonsBlaze, link, {wait(), answer(0)}), 0);
-  EXPECT_EQ(zone_number(kHuman, 0), 0);
-  EXPECT_EQ(pile(kHuman, LOC_DECK), std::vector<u16>{kSentinel});
+  EXPECT_EQ(zone_number(kHuman, 0), kNoCard);
+  EXPECT_EQ(pile(kHuman, LOC_DECK), std::vector<CardNumber>{kSentinel});
 }
 
 TEST_F(Summons, Card1114AsksAfterEverySummonAndStops) {
@@ -267,7 +267,7 @@ TEST_F(Summons, Card845NeedsAllThreeInTheGraveyard) {
 }
 
 TEST_F(Summons, NoFurtherSummonsAfter1212And1245EvenWhenNegated) {
-  for (u16 card : {u16{card::kHalfLifeForViper}, u16{card::kFourTokenWall}})
+  for (CardNumber card : {card::kHalfLifeForViper, card::kFourTokenWall})
     for (bool negated : {false, true}) {
       fresh_board().deck(kCpu, {kGolem, card::kEffectlessComboBrute});
       ChainLink link = link_of(card, kCpu, LOC_HAND);
@@ -299,9 +299,9 @@ TEST_F(Summons, Card1106DrawsWhatItCannotSummonAndSummonsSmallMonsters) {
   for (int z = 0; z < 5; ++z) board.monster(kCpu, z, kSentinel);
   ChainLink link = link_of(card::kFlipWipeSummonTopFive, kHuman, LOC_HAND);
   EXPECT_GT(resolve(card::kFlipWipeSummonTopFive, link, {}, 60), 0);
-  std::vector<u16> drawn = pile(kHuman, LOC_HAND);
+  std::vector<CardNumber> drawn = pile(kHuman, LOC_HAND);
   std::ranges::sort(drawn);
-  EXPECT_EQ(drawn, (std::vector<u16>{kCrusher, kSpell}));
+  EXPECT_EQ(drawn, (std::vector<CardNumber>{kCrusher, kSpell}));
   EXPECT_EQ(zone_number(kHuman, 0), kGolem);
   EXPECT_EQ(zone_number(kCpu, 0), kRam);
   EXPECT_EQ(zone_count_monsters(duel, kCpu), 1);
@@ -400,8 +400,8 @@ TEST_F(Summons, Card966SummonsUpToTwoKnightsTheSecondAfterAYes) {
                       {wait(), pick_hand(kHuman, 1), pick_hand(kHuman, 0), wait(), wait(), yes_and_pick}),
               0);
     EXPECT_EQ(zone_number(kHuman, 1), card::kNormalKnight1450);
-    EXPECT_EQ(zone_number(kHuman, 2), second ? 73 : 0);
-    EXPECT_EQ(pile(kHuman, LOC_HAND), second ? std::vector<u16>{kSpell} : (std::vector<u16>{kSpell, 73}));
+    EXPECT_EQ(zone_number(kHuman, 2), second ? card::kNormalGaleKnight800 : kNoCard);
+    EXPECT_EQ(pile(kHuman, LOC_HAND), second ? std::vector<CardNumber>{kSpell} : (std::vector<CardNumber>{kSpell, card::kNormalGaleKnight800}));
   }
 }
 
@@ -414,8 +414,8 @@ TEST_F(Summons, Card496ReturnsTheHumansPickedHandCardsToTheBottomOfTheDeck) {
   EXPECT_GT(resolve(card::kLoweredReturnsHand, link,
                     {wait(), yes, pick_hand(kHuman, 2), wait(), yes, pick_hand(kHuman, 0), wait(), answer(0)}),
             0);
-  EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<u16>{kRam});
-  EXPECT_EQ(pile(kHuman, LOC_DECK), (std::vector<u16>{kCrusher, kCrusher, kSpell, kGolem}));
+  EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<CardNumber>{kRam});
+  EXPECT_EQ(pile(kHuman, LOC_DECK), (std::vector<CardNumber>{kCrusher, kCrusher, kSpell, kGolem}));
 }
 
 // Card 496 puts hand cards under its player's deck. The CPU gives back what it
@@ -424,8 +424,8 @@ TEST_F(Summons, Card496ReturnsTheHumansPickedHandCardsToTheBottomOfTheDeck) {
 TEST_F(CpuPiles, Card496ReturnsTheCardsTheCpuWouldLoseToTheBottomOfItsDeck) {
   struct Case {
     const char* board;
-    std::initializer_list<u16> hand;
-    std::initializer_list<u16> deck;
+    std::initializer_list<CardNumber> hand;
+    std::initializer_list<CardNumber> deck;
     std::size_t hand_left;
   };
   const Case cases[] = {
@@ -448,7 +448,7 @@ TEST_F(CpuPiles, Card496ReturnsTheCardsTheCpuWouldLoseToTheBottomOfItsDeck) {
     ChainLink link = link_of(card::kLoweredReturnsHand, kCpu, 0, SOURCE_ON_FIELD);
     EXPECT_GT(resolve(card::kLoweredReturnsHand, link), 0) << c.board;
     EXPECT_EQ(pile(kCpu, LOC_HAND).size(), c.hand_left) << c.board;
-    const std::vector<u16> deck = pile(kCpu, LOC_DECK);
+    const std::vector<CardNumber> deck = pile(kCpu, LOC_DECK);
     ASSERT_EQ(deck.size(), c.deck.size() + c.hand.size() - c.hand_left) << c.board;
     // The deck's own cards are still on top: the returned ones went under them.
     for (std::size_t i = 0; i < c.deck.size(); ++i) EXPECT_EQ(deck[i], kCrusher) << c.board << ", deck card " << i;
@@ -484,7 +484,7 @@ TEST_F(CpuPiles, RevivalsFromTheGraveyards) {
       hand_add(duel, kCpu, chosen);
     }
     EXPECT_GT(resolve(card::kReviveFromEitherGrave, link), 0);
-    EXPECT_EQ(zone_number(kHuman, 0), still_there ? kRam : 0);
+    EXPECT_EQ(zone_number(kHuman, 0), still_there ? kRam : kNoCard);
     EXPECT_EQ(pile(kCpu, LOC_HAND).size(), still_there ? 0u : 1u);
   }
 
@@ -505,7 +505,7 @@ TEST_F(CpuPiles, RevivalsFromTheGraveyards) {
 // hand: the CPU takes its default materials, a human picks them (the hand
 // ones last first, so the hand closes up between them).
 TEST_F(Summons, EveryFusionRecipeFromZonesAndHand) {
-  const auto fuse = [&](u16 fusion, std::vector<u16> materials, int player) {
+  const auto fuse = [&](CardNumber fusion, std::vector<CardNumber> materials, int player) {
     SCOPED_TRACE(::testing::Message() << "fusion " << fusion << " player " << player);
     fresh_board().extra(player, {fusion}).hand(player, {kSpell});
     // The first material (when a monster) and fusion monsters stand on the
@@ -533,13 +533,13 @@ TEST_F(Summons, EveryFusionRecipeFromZonesAndHand) {
     EXPECT_GT(resolve(card::kFusionSummonSpell, link, inputs, 40), 0);
     EXPECT_EQ(zone_number(player, 0), fusion);
     EXPECT_EQ(pile(player, LOC_GRAVEYARD).size(), materials.size());
-    EXPECT_EQ(pile(player, LOC_HAND), std::vector<u16>{kSpell});
+    EXPECT_EQ(pile(player, LOC_HAND), std::vector<CardNumber>{kSpell});
     ASSERT_EQ(posted(EVT_FUSION).size(), 1u);
   };
   for (const FusionRecord2& r : g_FusionTable2)
     for (int player : {kHuman, kCpu}) fuse(r.fusion, {r.material1, r.material2}, player);
   for (const FusionRecord3& r : g_FusionTable3)
-    if (r.material1 != 0)
+    if (r.material1 != kNoCard)
       for (int player : {kHuman, kCpu}) fuse(r.fusion, {r.material1, r.material2, r.material3}, player);
 }
 
@@ -550,7 +550,7 @@ TEST_F(Summons, Card1547RemovesItsMaterialsFromPlay) {
   ChainLink link = link_of(card::kBanishingFusion, kCpu, 10, SOURCE_ON_FIELD);
   EXPECT_GT(resolve(card::kBanishingFusion, link), 0);
   EXPECT_EQ(zone_number(kCpu, 0), card::kFusionPsion2650);
-  EXPECT_EQ(zone_number(kCpu, 1), 0);
+  EXPECT_EQ(zone_number(kCpu, 1), kNoCard);
   EXPECT_TRUE(pile(kCpu, LOC_GRAVEYARD).empty());
   EXPECT_EQ(duel.rec.player(kCpu).removed_count, 2);
 }
@@ -559,7 +559,7 @@ TEST_F(Summons, Card1547RemovesItsMaterialsFromPlay) {
 // as sent there rather than destroyed: the mark the cards that gather such
 // cards look for (card 1524). A destroyed monster carries no such mark.
 TEST_F(Summons, FusionMaterialsAreMarkedAsSentRatherThanDestroyed) {
-  constexpr u16 kGatherer = card::kFlipReclaimsTwo;
+  constexpr CardNumber kGatherer = card::kFlipReclaimsTwo;
   board.extra(kCpu, {card::kFusionPsion2650}).hand(kCpu, {card::kCoinTossBoardWipe, kSpell});
   board.monster(kCpu, 1, card::kNormalWyrm300);
   board.monster(kCpu, 2, kRam);
@@ -568,7 +568,7 @@ TEST_F(Summons, FusionMaterialsAreMarkedAsSentRatherThanDestroyed) {
   play_events();
   ChainLink link = link_of(card::kFusionSummonSpell, kCpu, LOC_HAND);
   EXPECT_GT(resolve(card::kFusionSummonSpell, link), 0);
-  ASSERT_EQ(pile(kCpu, LOC_GRAVEYARD), (std::vector<u16>{kRam, 15, 3}));
+  ASSERT_EQ(pile(kCpu, LOC_GRAVEYARD), (std::vector<CardNumber>{kRam, card::kCoinTossBoardWipe, card::kNormalWyrm300}));
   const auto how_left = [&](int i) { return (duel.rec.player(kCpu).graveyard[static_cast<std::size_t>(i)] >> 19) & 3; };
   EXPECT_EQ(how_left(0), 0u) << "destroyed";
   EXPECT_EQ(how_left(1), 2u) << "from the hand";
@@ -589,7 +589,7 @@ TEST_F(Summons, AHumansFusionPicksRefuseWhatTheRecipeDoesNotNeed) {
   EXPECT_GT(resolve(card::kFusionSummonSpell, link, {wait(), wait(), wait(), pick(kHuman, 0), pick_hand(kHuman, 0)}),
             0);
   EXPECT_EQ(zone_number(kHuman, 0), card::kFusionPsion2650);
-  EXPECT_EQ(pile(kHuman, LOC_GRAVEYARD), (std::vector<u16>{3, 15}));
+  EXPECT_EQ(pile(kHuman, LOC_GRAVEYARD), (std::vector<CardNumber>{card::kNormalWyrm300, card::kCoinTossBoardWipe}));
 
   // With a free zone: one substitute stands in, a second is refused.
   fresh_board()
@@ -601,13 +601,13 @@ TEST_F(Summons, AHumansFusionPicksRefuseWhatTheRecipeDoesNotNeed) {
                     {wait(), wait(), wait(), pick_hand(kHuman, 0), pick_hand(kHuman, 1), pick(kHuman, 0)}),
             0);
   EXPECT_EQ(zone_number(kHuman, 0), card::kFusionPsion2650);
-  EXPECT_EQ(pile(kHuman, LOC_GRAVEYARD), (std::vector<u16>{108, 3}));
-  EXPECT_EQ(pile(kHuman, LOC_HAND), (std::vector<u16>{257, 15}));
+  EXPECT_EQ(pile(kHuman, LOC_GRAVEYARD), (std::vector<CardNumber>{card::kSubstituteSerpent, card::kNormalWyrm300}));
+  EXPECT_EQ(pile(kHuman, LOC_HAND), (std::vector<CardNumber>{card::kSubstituteSeraphTerra, card::kCoinTossBoardWipe}));
 }
 
 // ---- the ritual summon -----------------------------------------------------------------------------
 
-u16 ritual_monster_of(const RitualEntry e) { return ritual_monster(e); }
+CardNumber ritual_monster_of(const RitualEntry e) { return ritual_monster(e); }
 
 TEST_F(Summons, EveryRitualWithExactTributesForCpuAndHuman) {
   for (std::size_t i = 0; i < kRitualCount; ++i) {
@@ -660,7 +660,7 @@ TEST_F(Summons, ACpuRitualWithNothingLeftToTributeFailsCleanly) {
   duel.rec.chain.effect_step = static_cast<u16>(1 << 8 | ritual_step::kCpuTributes);
   const u16 next = record(card::kRitualSummonsFoeHolder).resolve(duel, link, nullptr);
   EXPECT_EQ(next, 0);
-  EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{card::kHoldsAttachedFoe});
+  EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<CardNumber>{card::kHoldsAttachedFoe});
   EXPECT_EQ(zone_count_monsters(duel, kCpu), 0);
 }
 

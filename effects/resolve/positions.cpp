@@ -26,7 +26,7 @@ enum class Need : u8 { Any, Attack, Defence, FaceDownDefence, FaceUp };
 enum class Flip : u8 { No, Yes, WhenFaceDown };
 
 struct PositionRow {
-  u16 card;
+  CardNumber card;
   bool runs_when_negated;
   bool guarded;
   Need need;

@@ -18,16 +18,16 @@
 namespace effects::testing {
 namespace {
 
-constexpr u16 kGolem = card::kNormalSorcerer650;  // umbral, level 2, 650/700
-constexpr u16 kSentinel = card::kNormalPyre1350;  // blaze, level 3, 1350/800
-constexpr u16 kCrusher = card::kNormalSorcerer1550;  // blaze, level 6, 1550/1350
-constexpr u16 kRam = card::kNormalWyrm1350;  // umbral, level 4, 1350/1300
-constexpr u16 kHerald = card::kNormalKnight800;  // blaze, level 3, 800/600
-constexpr u16 kFlipper = card::kFlipDestroysMonster;  // a flip effect monster, 1850/1650
-constexpr u16 kEffect = card::kRiseBouncesFoeMonster;  // an effect monster without flip effect
-constexpr u16 kBigFlipper = card::kFlipLife3000Debt5000;  // flip: its player gains 3000; DEF 2350
-constexpr u16 kTrap = card::kDestroyBothLoseAtk;  // a normal trap
-constexpr u16 kSpell = card::kDestroyAllFoeMonsters;  // a normal spell
+constexpr CardNumber kGolem = card::kNormalSorcerer650;  // umbral, level 2, 650/700
+constexpr CardNumber kSentinel = card::kNormalPyre1350;  // blaze, level 3, 1350/800
+constexpr CardNumber kCrusher = card::kNormalSorcerer1550;  // blaze, level 6, 1550/1350
+constexpr CardNumber kRam = card::kNormalWyrm1350;  // umbral, level 4, 1350/1300
+constexpr CardNumber kHerald = card::kNormalKnight800;  // blaze, level 3, 800/600
+constexpr CardNumber kFlipper = card::kFlipDestroysMonster;  // a flip effect monster, 1850/1650
+constexpr CardNumber kEffect = card::kRiseBouncesFoeMonster;  // an effect monster without flip effect
+constexpr CardNumber kBigFlipper = card::kFlipLife3000Debt5000;  // flip: its player gains 3000; DEF 2350
+constexpr CardNumber kTrap = card::kDestroyBothLoseAtk;  // a normal trap
+constexpr CardNumber kSpell = card::kDestroyAllFoeMonsters;  // a normal spell
 
 using Removals = ResolveTest;
 
@@ -35,7 +35,7 @@ using Removals = ResolveTest;
 
 TEST_F(Removals, TheHighestOrLowestAtkIsDestroyedAndATieIsPickedByAHuman) {
   struct Case {
-    u16 card;
+    CardNumber card;
     int destroyed_zone;
   };
   // 685 takes face-up attack-position monsters only, 1001 any face-up one.
@@ -128,7 +128,7 @@ TEST_F(Removals, Card660DestroysStrongMonstersLooksAtSetOnesAndEmptiesTheHandOfT
   EXPECT_TRUE(zone_is_empty(duel, kCpu, 2));
   EXPECT_EQ(zone_number(kCpu, 3), kGolem);
   EXPECT_FALSE(face_up(kCpu, 3));
-  EXPECT_EQ(pile(kCpu, LOC_HAND), (std::vector<u16>{kSpell, kGolem}));
+  EXPECT_EQ(pile(kCpu, LOC_HAND), (std::vector<CardNumber>{kSpell, kGolem}));
   EXPECT_EQ(count_of(pile(kCpu, LOC_GRAVEYARD), kCrusher), 2);
   EXPECT_EQ(count_of(pile(kCpu, LOC_GRAVEYARD), kFlipper), 2);
   EXPECT_EQ(posted(EVT_HAND_REVEAL).size(), 4u);
@@ -166,10 +166,10 @@ TEST_F(Removals, Card684FlipsThenDestroysOrSetsAgainByDef) {
 }
 
 TEST_F(Removals, Card1545JudgesTheSetCardThenGoesBackIntoTheDeck) {
-  constexpr u16 kReadyTrap = card::kBurn500PerFoeMonster;  // may be activated at any time once set a turn
+  constexpr CardNumber kReadyTrap = card::kBurn500PerFoeMonster;  // may be activated at any time once set a turn
   enum class Then { Activated, Destroyed, SetAgain };
   struct Case {
-    u16 target;
+    CardNumber target;
     bool spared_mark;
     Then then;
   };
@@ -194,7 +194,7 @@ TEST_F(Removals, Card1545JudgesTheSetCardThenGoesBackIntoTheDeck) {
       EXPECT_EQ(duel.rec.chain.pending[0].card, index_of(c.target));
       EXPECT_EQ(link_location_player(duel.rec.chain.pending[0]), kCpu);
     } else if (c.then == Then::Destroyed) {
-      EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD), std::vector<u16>{c.target});
+      EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD), std::vector<CardNumber>{c.target});
     } else {
       EXPECT_EQ(zone_number(kCpu, 7), c.target);
       EXPECT_FALSE(face_up(kCpu, 7)) << c.target;
@@ -232,8 +232,8 @@ class CpuRemovals : public ResolveTest {
 
 TEST_F(CpuRemovals, Cards1157And1158RemoveTheCardAndItsCopiesInBothDecks) {
   struct Case {
-    u16 card;
-    u16 target;
+    CardNumber card;
+    CardNumber target;
     int zone;
     bool copies_follow;
   };
@@ -280,8 +280,8 @@ TEST_F(Removals, TheMonstersOfTheBattleLeaveWhereTheyAre) {
   ChainLink link = link_of(card::kBanishesBothBattlers, kHuman, 1, SOURCE_ON_FIELD);
   link.info |= chain_info::kNegated;  // runs when negated
   EXPECT_EQ(resolve(card::kBanishesBothBattlers, link), 1);
-  EXPECT_EQ(pile(kHuman, LOC_REMOVED), std::vector<u16>{255});
-  EXPECT_EQ(pile(kCpu, LOC_REMOVED), std::vector<u16>{kSentinel});
+  EXPECT_EQ(pile(kHuman, LOC_REMOVED), std::vector<CardNumber>{card::kBanishesBothBattlers});
+  EXPECT_EQ(pile(kCpu, LOC_REMOVED), std::vector<CardNumber>{kSentinel});
   EXPECT_TRUE(zone_is_empty(duel, kHuman, 1));
 
   // 1049: the attacker returns to the hand while it still stands where it
@@ -298,7 +298,7 @@ TEST_F(Removals, TheMonstersOfTheBattleLeaveWhereTheyAre) {
     ChainLink bounce = link_of(card::kBouncesAttacker, kCpu, 0, SOURCE_ON_FIELD);
     EXPECT_EQ(resolve(card::kBouncesAttacker, bounce), 1);
     EXPECT_EQ(zone_is_empty(duel, kHuman, 0), !replaced);
-    EXPECT_EQ(pile(kHuman, LOC_HAND), replaced ? std::vector<u16>{} : std::vector<u16>{kCrusher});
+    EXPECT_EQ(pile(kHuman, LOC_HAND), replaced ? std::vector<CardNumber>{} : std::vector<CardNumber>{kCrusher});
   }
 }
 
@@ -312,7 +312,7 @@ TEST_F(Removals, GraveyardPicksAreRemovedFromPlayOnePerCall) {
   EXPECT_TRUE(pile(kCpu, LOC_GRAVEYARD).empty());
   EXPECT_TRUE(pile(kHuman, LOC_GRAVEYARD).empty());
   EXPECT_EQ(pile(kCpu, LOC_REMOVED).size(), 2u);
-  EXPECT_EQ(pile(kHuman, LOC_REMOVED), std::vector<u16>{kSentinel});
+  EXPECT_EQ(pile(kHuman, LOC_REMOVED), std::vector<CardNumber>{kSentinel});
 
   // A pick that left the graveyard meanwhile is skipped.
   fresh_board().grave(kCpu, {kGolem, kRam});
@@ -333,8 +333,8 @@ TEST_F(Removals, GraveyardPicksAreRemovedFromPlayOnePerCall) {
   link = targeting(card::kGraveyardShield, kHuman, LOC_HAND, {{kHuman, 1}});
   EXPECT_GT(resolve(card::kGraveyardShield, link), 0);
   EXPECT_EQ(zone_number(kHuman, 0), kRam);
-  EXPECT_EQ(pile(kHuman, LOC_REMOVED), std::vector<u16>{kSentinel});
-  EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD), std::vector<u16>{kGolem});
+  EXPECT_EQ(pile(kHuman, LOC_REMOVED), std::vector<CardNumber>{kSentinel});
+  EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD), std::vector<CardNumber>{kGolem});
 
   // Card 1511 face up on the opponent's side forbids it.
   fresh_board().grave(kCpu, {kGolem});
@@ -342,7 +342,7 @@ TEST_F(Removals, GraveyardPicksAreRemovedFromPlayOnePerCall) {
   link = link_of(card::kRemoveTwoFoeGraveMonsters, kHuman, LOC_HAND);
   eff_add_target(link, card_word_handle(duel.rec.player(kCpu).graveyard[0]));
   EXPECT_EQ(resolve(card::kRemoveTwoFoeGraveMonsters, link), 1);
-  EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD), std::vector<u16>{kGolem});
+  EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD), std::vector<CardNumber>{kGolem});
 }
 
 // ---- destroy, then more ------------------------------------------------------------------------
@@ -363,14 +363,14 @@ TEST_F(Removals, Card1094DestroysThenAHumanMaySetASpellFromTheHand) {
   EXPECT_TRUE(zone_is_empty(duel, kCpu, 6));
   EXPECT_EQ(zone_number(kHuman, 5), kSpell);
   EXPECT_FALSE(face_up(kHuman, 5)) << "set";
-  EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<u16>{kGolem});
+  EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<CardNumber>{kGolem});
 
   // A no sets nothing; the CPU declines; nothing to set: no question.
   for (int player : {kHuman, kCpu}) {
     fresh_board().hand(player, {kSpell});
     ChainLink no = targeting(card::kDestroyThenSetFromHand, player, LOC_HAND, {});
     EXPECT_GT(resolve(card::kDestroyThenSetFromHand, no, {wait(), wait(), answer(0)}), 0);
-    EXPECT_EQ(pile(player, LOC_HAND), std::vector<u16>{kSpell});
+    EXPECT_EQ(pile(player, LOC_HAND), std::vector<CardNumber>{kSpell});
   }
   fresh_board().hand(kHuman, {kGolem});
   ChainLink monsters_only = targeting(card::kDestroyThenSetFromHand, kHuman, LOC_HAND, {});
@@ -444,8 +444,8 @@ TEST_F(Removals, Card15LetsAHumanTributeCard34ToSummonCard1202AndTakeASpell) {
   EXPECT_EQ(count_of(pile(kHuman, LOC_GRAVEYARD), card::kEffectlessComboBrute), 1);
   EXPECT_EQ(count_of(pile(kHuman, LOC_GRAVEYARD), card::kCoinTossBoardWipe), 0);
   EXPECT_EQ(zone_number(kHuman, 1), card::kEffectOnlySummon) << "summoned into the freed zone";
-  EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<u16>{kSpell});
-  EXPECT_EQ(pile(kHuman, LOC_DECK), std::vector<u16>{kRam});
+  EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<CardNumber>{kSpell});
+  EXPECT_EQ(pile(kHuman, LOC_DECK), std::vector<CardNumber>{kRam});
   EXPECT_EQ(posted(EVT_DECK_SHUFFLE).size(), 1u);
 }
 

@@ -17,7 +17,7 @@
 namespace effects::testing {
 
 // How many cards of the number a pile holds.
-inline int count_of(const std::vector<u16>& pile, u16 number) {
+inline int count_of(const std::vector<CardNumber>& pile, CardNumber number) {
   return static_cast<int>(std::ranges::count(pile, number));
 }
 
@@ -77,7 +77,7 @@ class ResolveTest : public MachineTest {
   // Runs the card's resolve machine for the link from its first step, the
   // inputs one per tick; the number of calls until it finished, 0 when it
   // still ran after `limit` calls.
-  int resolve(u16 number, ChainLink& link, std::vector<Input> inputs = {}, int limit = 40,
+  int resolve(CardNumber number, ChainLink& link, std::vector<Input> inputs = {}, int limit = 40,
               ChainLink* below = nullptr) {
     const auto machine = record(number).resolve;
     EXPECT_NE(machine, nullptr) << number;
@@ -95,18 +95,18 @@ class ResolveTest : public MachineTest {
   }
 
   // A link of the card with its targets, in order.
-  ChainLink targeting(u16 number, int player, int location, std::initializer_list<std::pair<int, int>> zones,
+  ChainLink targeting(CardNumber number, int player, int location, std::initializer_list<std::pair<int, int>> zones,
                       int kind = SOURCE_CARD) {
     ChainLink link = link_of(number, player, location, kind);
     for (auto [p, z] : zones) eff_add_target(link, eff_zone_target_word(duel, p, z));
     return link;
   }
 
-  u16 zone_number(int player, int zone) const { return number_at(player, zone, 0); }
+  CardNumber zone_number(int player, int zone) const { return number_at(player, zone, 0); }
   bool face_up(int player, int zone) const { return zone_record(duel, player, zone).state & zone_state::kFaceUp; }
   bool defence(int player, int zone) const { return zone_record(duel, player, zone).state & zone_state::kDefence; }
-  std::vector<u16> pile(int player, int location) const {
-    std::vector<u16> out;
+  std::vector<CardNumber> pile(int player, int location) const {
+    std::vector<CardNumber> out;
     for (int i = 0; i < loc_count(duel, player, location); ++i) out.push_back(number_at(player, location, i));
     return out;
   }

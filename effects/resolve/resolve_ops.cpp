@@ -46,13 +46,13 @@ int zone_printed_type(const Duel& duel, int player, int zone) {
 
 bool resolve_cpu(const Duel& duel, int player) { return duel.rec.is_cpu(player); }
 
-void resolve_ask_yes_no(Duel& duel, const ChainLink& link, u32 text_id, bool cpu_answer, u16 named_card) {
+void resolve_ask_yes_no(Duel& duel, const ChainLink& link, u32 text_id, bool cpu_answer, CardNumber named_card) {
   resolve_ask_player_yes_no(duel, link_player(link), text_id, cpu_answer, named_card);
 }
-void resolve_ask_player_yes_no(Duel& duel, int player, u32 text_id, bool cpu_answer, u16 named_card) {
+void resolve_ask_player_yes_no(Duel& duel, int player, u32 text_id, bool cpu_answer, CardNumber named_card) {
   if (resolve_cpu(duel, player)) {
     duel.rec.ui_answer = cpu_answer ? 1 : 0;
-  } else if (named_card != 0) {
+  } else if (named_card != kNoCard) {
     eff_ask_named(duel, text_id, named_card, DLG_YES_NO);
   } else {
     eff_ask(duel, text_id, DLG_YES_NO);
@@ -110,7 +110,7 @@ void resolve_tell(Duel& duel, int player, u32 text_id) {
 
 void resolve_shuffle_deck(Duel& duel, int player) { resolve_post(duel, EVT_DECK_SHUFFLE, player); }
 
-bool resolve_search_to_hand(Duel& duel, int player, u16 card_number, bool show_info) {
+bool resolve_search_to_hand(Duel& duel, int player, CardNumber card_number, bool show_info) {
   const int at = list_count_after_queue(duel, player, LOC_HAND);
   if (!loc_search_deck_to_hand(duel, player, card_number)) return false;
   if (show_info) evt_show_card_info(duel, player, duel.facts().number_to_index(card_number));
@@ -122,7 +122,7 @@ bool resolve_may_special_summon(const Duel& duel, int player) {
   return duel_special_summon_allowed(duel, player) && zone_count_free_monster_zones(duel, player) > 0;
 }
 
-int resolve_candidates(Duel& duel, int player, u16 card_number, int value) {
+int resolve_candidates(Duel& duel, int player, CardNumber card_number, int value) {
   return eff_build_candidates(duel, player, card_number, value);
 }
 

@@ -105,9 +105,9 @@ bool resolve_cpu(const Duel& duel, int player);
 // A yes/no question to P: the CPU answers `cpu_answer` at once; a human gets
 // the text (with the name of `named_card` for its "%s" when nonzero). The
 // next step reads resolve_answered_yes.
-void resolve_ask_yes_no(Duel& duel, const ChainLink& link, u32 text_id, bool cpu_answer, u16 named_card = 0);
+void resolve_ask_yes_no(Duel& duel, const ChainLink& link, u32 text_id, bool cpu_answer, CardNumber named_card = kNoCard);
 // The same question to another player than P.
-void resolve_ask_player_yes_no(Duel& duel, int player, u32 text_id, bool cpu_answer, u16 named_card = 0);
+void resolve_ask_player_yes_no(Duel& duel, int player, u32 text_id, bool cpu_answer, CardNumber named_card = kNoCard);
 bool resolve_answered_yes(const Duel& duel);
 
 // The coin call: the CPU calls at random, a human through the coin dialog.
@@ -133,6 +133,10 @@ void resolve_wait(Duel& duel, int player, int frames);
 
 // Posts an event for the player.
 void resolve_post(Duel& duel, u16 code, int player, u16 param1 = 0, u16 param2 = 0, u16 param3 = 0);
+// The same with a card number in the first parameter.
+inline void resolve_post(Duel& duel, u16 code, int player, CardNumber card, u16 param2 = 0, u16 param3 = 0) {
+  resolve_post(duel, code, player, engine::card_number_value(card), param2, param3);
+}
 // A message to a human P (with an OK button); a CPU side is told nothing.
 void resolve_tell(Duel& duel, int player, u32 text_id);
 // The player's deck is shuffled (the seed travels in the event).
@@ -140,12 +144,12 @@ void resolve_shuffle_deck(Duel& duel, int player);
 // The first copy of the card number from the top of the deck goes to the
 // hand and is shown there (with its card shown first when `show_info`);
 // false when the deck holds none.
-bool resolve_search_to_hand(Duel& duel, int player, u16 card_number, bool show_info = true);
+bool resolve_search_to_hand(Duel& duel, int player, CardNumber card_number, bool show_info = true);
 // The player may special summon now and has a free monster zone.
 bool resolve_may_special_summon(const Duel& duel, int player);
 
 // The effect's candidates for the player (the choice list is filled); their number.
-int resolve_candidates(Duel& duel, int player, u16 card_number, int value = 0);
+int resolve_candidates(Duel& duel, int player, CardNumber card_number, int value = 0);
 // The CPU's pick among the effect's candidates: the cursor is set; false
 // when it picked nothing.
 bool resolve_cpu_pick(Duel& duel, int player, u16 card_index, int value = 0);

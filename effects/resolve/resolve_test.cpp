@@ -15,16 +15,16 @@
 namespace effects::testing {
 namespace {
 
-constexpr u16 kGolem = card::kNormalSorcerer650;  // umbral sorcerer, 650/700
-constexpr u16 kSentinel = card::kNormalPyre1350;  // blaze pyre, 1350/800
-constexpr u16 kCrusher = card::kNormalSorcerer1550;  // sorcerer, 1550/1350
-constexpr u16 kRam = card::kNormalWyrm1350;  // level 4, 1350/1300
-constexpr u16 kKnight = card::kNormalKnight800;  // a type-1 monster, 800/600
-constexpr u16 kFlipper = card::kFlipDestroysMonster;  // a flip effect monster
-constexpr u16 kEffect = card::kRiseBouncesFoeMonster;  // an effect monster without flip effect
-constexpr u16 kTrap = card::kDestroyBothLoseAtk;  // a normal trap
-constexpr u16 kSpell = card::kDestroyAllFoeMonsters;  // a normal spell
-constexpr u16 kTypeLock = card::kKnightsToDefence;  // continuous spell: type-1 monsters keep defence position
+constexpr CardNumber kGolem = card::kNormalSorcerer650;  // umbral sorcerer, 650/700
+constexpr CardNumber kSentinel = card::kNormalPyre1350;  // blaze pyre, 1350/800
+constexpr CardNumber kCrusher = card::kNormalSorcerer1550;  // sorcerer, 1550/1350
+constexpr CardNumber kRam = card::kNormalWyrm1350;  // level 4, 1350/1300
+constexpr CardNumber kKnight = card::kNormalKnight800;  // a type-1 monster, 800/600
+constexpr CardNumber kFlipper = card::kFlipDestroysMonster;  // a flip effect monster
+constexpr CardNumber kEffect = card::kRiseBouncesFoeMonster;  // an effect monster without flip effect
+constexpr CardNumber kTrap = card::kDestroyBothLoseAtk;  // a normal trap
+constexpr CardNumber kSpell = card::kDestroyAllFoeMonsters;  // a normal spell
+constexpr CardNumber kTypeLock = card::kKnightsToDefence;  // continuous spell: type-1 monsters keep defence position
 
 using Steps = ResolveTest;
 
@@ -32,7 +32,7 @@ using Steps = ResolveTest;
 
 TEST_F(Steps, NegatedLinksEndWithoutEffectExceptTheMachinesThatRunWhenNegated) {
   struct Case {
-    u16 card;
+    CardNumber card;
     bool acts;
   };
   for (const Case c : {Case{card::kLoweredDestroysFoe, false}, Case{card::kRiseBouncesFoeMonster, false}, Case{card::kUnstoppableBounce, true},
@@ -69,7 +69,7 @@ TEST_F(Steps, ALostTargetIsNeverReplacedByTheCardNowInItsZone) {
 
   ChainLink kept = targeting(card::kLoweredDestroysFoe, kHuman, LOC_HAND, {{kCpu, 0}});
   EXPECT_EQ(resolve(card::kLoweredDestroysFoe, kept), 1);
-  EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD), std::vector<u16>{kCrusher});
+  EXPECT_EQ(pile(kCpu, LOC_GRAVEYARD), std::vector<CardNumber>{kCrusher});
 }
 
 TEST_F(Steps, AMachineThatPostsAndReturnsAStepEndsAfterItsEventsHavePlayed) {
@@ -103,8 +103,8 @@ TEST_F(Steps, TheCounterAndFlagsKeepTheLowBytesOfTheirWords) {
 
 TEST_F(Steps, OneTargetRowsTestTheirCardBeforeActing) {
   struct Case {
-    u16 card;
-    u16 target;
+    CardNumber card;
+    CardNumber target;
     Face face;
     int zone;
     bool acts;
@@ -131,14 +131,14 @@ TEST_F(Steps, OneTargetRowsTestTheirCardBeforeActing) {
     resolve(c.card, link);
     EXPECT_EQ(zone_is_empty(duel, kCpu, c.zone), c.acts) << c.card << " on " << c.target;
     if (c.acts) {
-      EXPECT_EQ(pile(kCpu, c.destination), std::vector<u16>{c.target}) << c.card;
+      EXPECT_EQ(pile(kCpu, c.destination), std::vector<CardNumber>{c.target}) << c.card;
     }
   }
 }
 
 TEST_F(Steps, ZoneSetsAreRelativeToTheLinksPlayer) {
   struct Case {
-    u16 card;
+    CardNumber card;
     int player;
     std::vector<std::pair<int, int>> emptied;
   };
@@ -173,8 +173,8 @@ TEST_F(Steps, CardReturningSpellsAndTrapsLeavesItsOwnZone) {
   ChainLink link = link_of(card::kReturnSpellZonesToHand, kHuman, 5);
   resolve(card::kReturnSpellZonesToHand, link);
   EXPECT_EQ(zone_number(kHuman, 5), card::kReturnSpellZonesToHand);
-  EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<u16>{kSpell});
-  EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<u16>{kTrap});
+  EXPECT_EQ(pile(kHuman, LOC_HAND), std::vector<CardNumber>{kSpell});
+  EXPECT_EQ(pile(kCpu, LOC_HAND), std::vector<CardNumber>{kTrap});
 }
 
 TEST_F(Steps, SeveralTargetsActOnTheValidOnesOrOnNoneForCard1005) {
@@ -208,8 +208,8 @@ TEST_F(Steps, Card585DestroysOnlyTheTargetsThatStillPassItsFilter) {
 
 TEST_F(Steps, PeeksDestroyOnlyWhatTheirRuleNames) {
   struct Case {
-    u16 card;
-    u16 target;
+    CardNumber card;
+    CardNumber target;
     Face face;
     bool spared_mark;
     bool destroyed;
@@ -251,7 +251,7 @@ TEST_F(Steps, PeeksDestroyOnlyWhatTheirRuleNames) {
 }
 
 TEST_F(Steps, Card1337LooksOverThreeStepsAndDestroysOnlyAnEffectMonster) {
-  for (const u16 set : {kEffect, kGolem}) {
+  for (const CardNumber set : {kEffect, kGolem}) {
     fresh_board();
     board.monster(kCpu, 1, set, Pos::Defence, Face::Down);
     ChainLink link = targeting(card::kFlipDestroysSetEffect, kHuman, LOC_HAND, {{kCpu, 1}});
@@ -289,8 +289,8 @@ TEST_F(Steps, Card1248SetsItsFlagEvenWhenNegated) {
 
 TEST_F(Steps, TriggerMonsterMachinesTestTheMonsterStillThere) {
   struct Case {
-    u16 card;
-    u16 monster;
+    CardNumber card;
+    CardNumber monster;
     bool destroyed;
   };
   for (const Case c :
@@ -322,7 +322,7 @@ TEST_F(Steps, Card1319BanishesAndLeavesAReturnLink) {
   ChainLink link = targeting(card::kRemoveUntilStandby, kHuman, LOC_HAND, {{kHuman, 2}});
   resolve(card::kRemoveUntilStandby, link);
   EXPECT_TRUE(zone_is_empty(duel, kHuman, 2));
-  EXPECT_EQ(pile(kHuman, LOC_REMOVED), std::vector<u16>{kCrusher});
+  EXPECT_EQ(pile(kHuman, LOC_REMOVED), std::vector<CardNumber>{kCrusher});
   EXPECT_TRUE(player_has_card_link(duel, kHuman, kCrusher));
   (void)card;
 }
@@ -331,7 +331,7 @@ TEST_F(Steps, Card1319BanishesAndLeavesAReturnLink) {
 
 TEST_F(Steps, AmountsGoToThePlayerTheRowNames) {
   struct Case {
-    u16 card;
+    CardNumber card;
     u16 work;  // work word 3: the chosen player or an amount
     int human;
     int cpu;
@@ -481,7 +481,7 @@ TEST_F(Steps, LooksAtSetCardsChangeNothing) {
 // ---- every machine --------------------------------------------------------------------------------
 
 TEST_F(Steps, EveryResolveMachineIsRegisteredOnceInItsCardsSlot) {
-  std::set<u16> seen;
+  std::set<CardNumber> seen;
   for (const ResolveSlot& s : resolve_slots()) {
     EXPECT_TRUE(seen.insert(s.card).second) << s.card << " twice";
     EXPECT_EQ(record(s.card).resolve, s.fn) << s.card;

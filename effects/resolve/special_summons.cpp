@@ -130,7 +130,7 @@ u16 fusion_from_extra_deck(Duel& duel, ChainLink& link, ChainLink*) {
 u16 deck_monster_of_attribute(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
-  const u16 number = eff_link_number(duel, link);
+  const CardNumber number = eff_link_number(duel, link);
   switch (resolve_step(duel)) {
     case kResolveStart:
       if (!resolve_may_special_summon(duel, p)) return kResolveDone;
@@ -232,7 +232,7 @@ u16 lasting_then_deck_monster(Duel& duel, ChainLink& link, ChainLink*) {  // run
 // The CPU's choice for card::kSummonNamedPairFromDeck: the first candidate of
 // these cards, in order; else its own judgement.
 void cpu_pick_summoned_partner(Duel& duel, int p, u16 card_index) {
-  for (u16 wanted : {card::kDeckCalledPsion1650, card::kNormalWyrm800Reprint, card::kNormalWyrm800})
+  for (CardNumber wanted : {card::kDeckCalledPsion1650, card::kNormalWyrm800Reprint, card::kNormalWyrm800})
     for (int i = 0; i < choice_count(duel); ++i)
       if (card_number_of(duel, choice_card(duel, i)) == wanted) {
         set_choice_cursor(duel, i);
@@ -304,7 +304,7 @@ u16 first_candidate_then_no_summons(Duel& duel, ChainLink& link, ChainLink*) {
 
 // The card each of them brings out of the deck (card::kEquipTributeSummon through its field
 // effect).
-u16 deck_partner_of(u16 number) {
+CardNumber deck_partner_of(CardNumber number) {
   switch (number) {
     case card::kAttachedTrapSummonSeraph: return card::kDeckCalledStorm800;
     case card::kEquipTributeSummon: return card::kDeckCalledUndead1600;
@@ -315,7 +315,7 @@ u16 deck_partner_of(u16 number) {
 u16 partner_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int a = link_acting_player(link);
-  const u16 partner = deck_partner_of(eff_link_number(duel, link));
+  const CardNumber partner = deck_partner_of(eff_link_number(duel, link));
   switch (resolve_step(duel)) {
     case kResolveStart:
       return deck_count_number(duel, a, partner) > 0 && resolve_may_special_summon(duel, a) ? kResolveStep2
@@ -336,7 +336,7 @@ u16 partner_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
 u16 own_copies_from_deck(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
   const int p = link_player(link);
-  const u16 number = eff_link_number(duel, link);
+  const CardNumber number = eff_link_number(duel, link);
   const int step = resolve_step(duel);
   const auto ask = [&](u16 none) -> u16 {
     if (free_zones(duel, p) == 0 || resolve_candidates(duel, p, number) == 0) return none;
@@ -544,7 +544,7 @@ u16 opponent_may_revive(Duel& duel, ChainLink& link, ChainLink*) {
   }
 }
 
-constexpr std::array<u16, 3> kTrio{card::kNormalStone2150, card::kNormalSorcerer900, card::kNormalPyre1400};
+constexpr std::array<CardNumber, 3> kTrio{card::kNormalStone2150, card::kNormalSorcerer900, card::kNormalPyre1400};
 
 u16 revive_three(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;
@@ -553,7 +553,7 @@ u16 revive_three(Duel& duel, ChainLink& link, ChainLink*) {
     case kResolveStart: {
       CardWord found = 0;
       const bool all = std::ranges::all_of(
-          kTrio, [&](u16 n) { return grave_find_card(duel, a, card_index_of(duel, n), found) != 0; });
+          kTrio, [&](CardNumber n) { return grave_find_card(duel, a, card_index_of(duel, n), found) != 0; });
       if (free_zones(duel, a) < 3 || !duel_special_summon_allowed(duel, a) || !all) return kResolveDone;
       set_resolve_counter(duel, 0);
       chain_begin_trigger_batch(duel);
@@ -644,7 +644,7 @@ u16 materials_back_from_grave(Duel& duel, ChainLink& link, ChainLink*) {
 
 // ---- tokens -------------------------------------------------------------------------------------------
 
-CardWord token_of(const Duel& duel, u16 number, int player) { return make_card_word(card_index_of(duel, number), player); }
+CardWord token_of(const Duel& duel, CardNumber number, int player) { return make_card_word(card_index_of(duel, number), player); }
 
 u16 fill_with_tokens(Duel& duel, ChainLink& link, ChainLink*) {
   if (link_negated(link)) return kResolveDone;

@@ -28,7 +28,7 @@ const std::array<RitualEntry, kRitualCount + 1> g_RitualTable{{
     make_ritual_entry(card::kRitualSerpent2850Twin, card::kRitualSerpent8Twin, 8),
     make_ritual_entry(card::kHoldsAttachedFoe, card::kRitualSummonsFoeHolder, 1),
     make_ritual_entry(card::kRitualUndead2850, card::kRitualEightLevels, 8),
-    0,
+    RitualEntry{},
 }};
 
 namespace {
@@ -57,7 +57,7 @@ struct OtherTributes {
 // The possible tributes besides the one at (side, location, index): the
 // player's hand cards, one copy of the ritual monster left for the summon,
 // then the monsters of both fields he may tribute.
-OtherTributes other_tributes(const Duel& duel, int player, u16 monster, int side, int location, int index) {
+OtherTributes other_tributes(const Duel& duel, int player, CardNumber monster, int side, int location, int index) {
   OtherTributes out;
   const PlayerBlock& block = duel.rec.player(player);
   bool monster_kept = false;
@@ -88,15 +88,15 @@ const RitualEntry* entry_of(const Duel& duel, u16 card_index) {
 
 int eff_ritual_index(const Duel& duel, u16 card_index) {
   if (card_index == 0) return -1;
-  const u16 number = card_number_of(duel, card_index);
-  for (int i = 0; ritual_spell(g_RitualTable[static_cast<std::size_t>(i)]) != 0; ++i)
+  const CardNumber number = card_number_of(duel, card_index);
+  for (int i = 0; ritual_spell(g_RitualTable[static_cast<std::size_t>(i)]) != kNoCard; ++i)
     if (ritual_spell(g_RitualTable[static_cast<std::size_t>(i)]) == number) return i;
   return -1;
 }
 
 int eff_ritual_monster_in_hand(const Duel& duel, int player, int table_index) {
   if (table_index < 0 || table_index >= kRitualCount) return 0;
-  const u16 monster = ritual_monster(g_RitualTable[static_cast<std::size_t>(table_index)]);
+  const CardNumber monster = ritual_monster(g_RitualTable[static_cast<std::size_t>(table_index)]);
   const u16 index = duel.cards().number_to_index(monster);
   return index != 0 && hand_count_number(duel, player, monster) > 0 && !card_name_is_sealed(duel, index, -1) ? 1 : 0;
 }
@@ -151,7 +151,7 @@ int eff_ritual_tribute_fits(const Duel& duel, const ChainLink& link, int side, i
   const RitualEntry* entry = entry_of(duel, link.card);
   if (!entry || side < 0 || side > 1 || index < 0) return 0;
   const int player = link_location_player(link);
-  const u16 monster = ritual_monster(*entry);
+  const CardNumber monster = ritual_monster(*entry);
   const bool free_zone = has_free_monster_zone(duel, player);
   u16 card = 0;
   if (location == LOC_HAND) {

@@ -13,16 +13,19 @@
 
 namespace effects {
 
-// One ritual: bits 0-12 the ritual monster's card number, bits 13-25 the
-// ritual spell's, bits 26-31 the level the tributes must reach. The table
-// ends with an entry whose spell number is 0.
-using RitualEntry = u32;
-constexpr RitualEntry make_ritual_entry(u16 monster, u16 spell, int level) {
-  return (monster & 0x1FFFu) | static_cast<u32>(spell & 0x1FFF) << 13 | static_cast<u32>(level & 0x3F) << 26;
+// One ritual: the ritual monster, the ritual spell and the level the
+// tributes must reach. The table ends with an entry without a spell.
+struct RitualEntry {
+  CardNumber monster{};
+  CardNumber spell{};
+  int level = 0;
+};
+constexpr RitualEntry make_ritual_entry(CardNumber monster, CardNumber spell, int level) {
+  return {monster, spell, level};
 }
-constexpr u16 ritual_monster(RitualEntry e) { return static_cast<u16>(e & 0x1FFF); }
-constexpr u16 ritual_spell(RitualEntry e) { return static_cast<u16>(e >> 13 & 0x1FFF); }
-constexpr int ritual_level(RitualEntry e) { return static_cast<int>(e >> 26); }
+constexpr CardNumber ritual_monster(RitualEntry e) { return e.monster; }
+constexpr CardNumber ritual_spell(RitualEntry e) { return e.spell; }
+constexpr int ritual_level(RitualEntry e) { return e.level; }
 
 inline constexpr int kRitualCount = 16;
 extern const std::array<RitualEntry, kRitualCount + 1> g_RitualTable;

@@ -38,7 +38,7 @@ void TributeFitsOverAFullHand(benchmark::State& state) {
   const u16 monster = cards.add_card(card::kRitualPsion2850, PrintedCard{1, 1, 8, kKindRitual, 0, 2500, 2000});
   std::vector<u16> by_level;
   for (int level = 1; level <= 6; ++level)
-    by_level.push_back(cards.add_card(static_cast<u16>(100 + level), PrintedCard{1, 1, level, 0, 0, 1000, 1000}));
+    by_level.push_back(cards.add_card(test_card_number(static_cast<u16>(100 + level)), PrintedCard{1, 1, level, 0, 0, 1000, 1000}));
   Duel duel;
   duel.io.cards = &cards;
   int serial = 1;

@@ -17,10 +17,10 @@ using namespace engine::testing;
 // The sixteen rituals as the card set prints them.
 TEST(RitualTable, NamesEachSpellsMonsterAndLevel) {
   const auto& cards = real_cards();
-  std::set<u16> spells;
+  std::set<CardNumber> spells;
   int count = 0;
   for (RitualEntry entry : g_RitualTable) {
-    if (ritual_spell(entry) == 0) break;
+    if (ritual_spell(entry) == kNoCard) break;
     ++count;
     SCOPED_TRACE(ritual_spell(entry));
     EXPECT_TRUE(spells.insert(ritual_spell(entry)).second);
@@ -32,7 +32,7 @@ TEST(RitualTable, NamesEachSpellsMonsterAndLevel) {
     EXPECT_GE(ritual_level(entry), 1);
   }
   EXPECT_EQ(count, kRitualCount);
-  EXPECT_EQ(ritual_spell(g_RitualTable.back()), 0);
+  EXPECT_EQ(ritual_spell(g_RitualTable.back()), kNoCard);
   EXPECT_EQ(ritual_level(g_RitualTable[0]), 7);
   EXPECT_EQ(ritual_monster(g_RitualTable[14]), card::kHoldsAttachedFoe);
   EXPECT_EQ(ritual_level(g_RitualTable[14]), 1);
@@ -108,13 +108,13 @@ class Ritual : public BoardTest {
   // Ritual spell 669 of player 0 in spell zone 5: monster 363, level 8.
   Ritual() { board.spell(0, 5, card::kRitualPsion8); }
 
-  ChainLink link(u16 spell = card::kRitualPsion8) const {
+  ChainLink link(CardNumber spell = card::kRitualPsion8) const {
     ChainLink l{};
     l.card = index_of(spell);
     link_set_location(l, 0, 5);
     return l;
   }
-  int condition(u16 spell = card::kRitualPsion8) {
+  int condition(CardNumber spell = card::kRitualPsion8) {
     ChainLink l = link(spell);
     return eff_ritual_condition(duel, l, nullptr, 0);
   }
@@ -166,7 +166,7 @@ TEST_F(Ritual, NoRitualWhileSummonsOrTributesAreBarred) {
 
 TEST_F(Ritual, WithoutAFreeZoneTheFirstTributeIsAnOwnMonster) {
   board.hand(0, {card::kRitualPsion2850, card::kNormalPsion2500});  // the level-7 card alone is short by 1
-  for (int zone = 0; zone < kMonsterZoneCount; ++zone) board.monster(0, zone, zone == 0 ? 3 : 30);  // 1, then 8s
+  for (int zone = 0; zone < kMonsterZoneCount; ++zone) board.monster(0, zone, zone == 0 ? card::kNormalWyrm300 : card::kNormalMachine2250);  // 1, then 8s
   EXPECT_EQ(condition(), 1);
   EXPECT_EQ(fits(0, LOC_HAND, 1), 0) << "a hand card leaves no zone for the summon";
   EXPECT_EQ(fits(0, LOC_MONSTER_ZONE, 1), 1);

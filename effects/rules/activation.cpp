@@ -21,12 +21,12 @@ namespace {
 
 // Cards of the general rules.
 // A link of it on player 0's record shows the blocked-by-card hint.
-inline constexpr u16 kCardLinkWarning = card::kSpellTrapLock;
+inline constexpr CardNumber kCardLinkWarning = card::kSpellTrapLock;
 // Speed-1 cards whose own condition says when they act, outside their
 // player's main phases: the first three in the standby phase, the hand
 // peek in the opponent's standby phase, the redirect at the opponent's
 // attack.
-inline constexpr u16 kOwnTimingCards[] = {card::kStandbyTributeDestroyTwo, card::kStandbyPeekFaceDown,
+inline constexpr CardNumber kOwnTimingCards[] = {card::kStandbyTributeDestroyTwo, card::kStandbyPeekFaceDown,
                                           card::kStandbyFlipAllPositions, card::kLookRandomFoeHandCard,
                                           card::kRedirectsToWeaver};
 
@@ -36,7 +36,7 @@ inline constexpr int kSubtypeCounterTrap = 1;
 bool is_trap(const PrintedCard& p) { return p.type == kTypeTrap; }
 bool is_spell(const PrintedCard& p) { return p.type == kTypeSpell; }
 
-u16 number_of(const Duel& duel, u16 index) { return index == 0 ? 0 : card_number_of(duel, index); }
+CardNumber number_of(const Duel& duel, u16 index) { return index == 0 ? kNoCard : card_number_of(duel, index); }
 u16 link_index(const ChainLink& link) { return link.card & card_word_bits::kIndexMask; }
 
 // Hints go to the activating player, shown when he is the local player (the
@@ -93,7 +93,7 @@ int eff_spell_speed(const Duel& duel, u16 card_index) {
 }
 
 int eff_life_point_cost(const Duel& duel, int player, u16 card_index) {
-  const u16 number = number_of(duel, card_index);
+  const CardNumber number = number_of(duel, card_index);
   if (number_in(number, {card::kPay1000RecoverFusionSpell, card::kWorldPermit, card::kPay1000NegateTrap,
                          card::kPay1000DiscardFoeChoice, card::kPay1000FoeDiscardsTwo, card::kPay1000LookFoeSetCards}))
     return 1000;
@@ -155,7 +155,7 @@ int check_timing(Duel& duel, ChainLink& link, ChainLink* below, int speed) {
 
 int eff_check_cost_and_condition(Duel& duel, ChainLink& link, ChainLink* below) {
   const u16 index = link_index(link);
-  const u16 number = number_of(duel, index);
+  const CardNumber number = number_of(duel, index);
   if (!number_in(number, {card::kAttachedTrapSummonSeraph, card::kAttachedTrapSummonWyrm}) &&
       card_name_is_sealed(duel, index, link_handle(link))) {
     hint(duel, link, HINT_SEALED);

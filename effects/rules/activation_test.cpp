@@ -9,7 +9,7 @@ namespace {
 
 TEST_F(RulesTest, SpellSpeedByKindAndCard) {
   struct Case {
-    u16 number;
+    CardNumber number;
     int speed;
   };
   // 1028 a trap of subtype 1, 1902 another trap, 1015 a quick-play spell,
@@ -23,7 +23,7 @@ TEST_F(RulesTest, SpellSpeedByKindAndCard) {
 
 TEST_F(RulesTest, LifePointCostByCard) {
   struct Case {
-    u16 number;
+    CardNumber number;
     u16 life_points;
     int cost;
   };
@@ -41,7 +41,7 @@ TEST_F(RulesTest, LifePointCostByCard) {
 // A face-up effect monster of player 0 in its own main phase.
 TEST_F(RulesTest, LifePointsMustExceedTheCost) {
   struct Case {
-    u16 number;
+    CardNumber number;
     u16 life_points;
     int expected;
   };
@@ -62,7 +62,7 @@ TEST_F(RulesTest, LifePointsMustExceedTheCost) {
 }
 
 TEST_F(RulesTest, EachCopyOfCard1078AddsToAHandCardsCost) {
-  set_rules({{198, kResolve}});
+  set_rules({{card::kMilledReturnsToDeck, kResolve}});
   board.hand(0, {card::kMilledReturnsToDeck});
   board.spell(1, 5, card::kHandToll);
   board.spell(1, 6, card::kHandToll);
@@ -75,7 +75,7 @@ TEST_F(RulesTest, EachCopyOfCard1078AddsToAHandCardsCost) {
 TEST_F(RulesTest, WhereACardMayBeActivatedFrom) {
   struct Case {
     const char* what;
-    u16 number;
+    CardNumber number;
     bool in_hand;
     bool ready;  // a set card's state bit 10
     int expected;
@@ -104,7 +104,7 @@ TEST_F(RulesTest, WhereACardMayBeActivatedFrom) {
 }
 
 TEST_F(RulesTest, HandSpellsOnlyInTheirPlayersTurnAndNotUnderCard1180) {
-  set_rules({{198, kResolve}});
+  set_rules({{card::kMilledReturnsToDeck, kResolve}});
   board.hand(1, {card::kMilledReturnsToDeck});
   board.life(1, 8000);
   EXPECT_EQ(eff_can_activate_hand_at(duel, 1, 0, index_of(card::kMilledReturnsToDeck)), 0);  // player 0's turn
@@ -116,8 +116,8 @@ TEST_F(RulesTest, HandSpellsOnlyInTheirPlayersTurnAndNotUnderCard1180) {
 
 TEST_F(RulesTest, SpeedAnswersTheLinkBelow) {
   struct Case {
-    u16 answering;
-    u16 below;
+    CardNumber answering;
+    CardNumber below;
     int expected;
   };
   set_rules({{card::kQuickAtk500, kResolve},
@@ -142,7 +142,7 @@ TEST_F(RulesTest, SpeedAnswersTheLinkBelow) {
 
 TEST_F(RulesTest, SpeedOneOutsideTheMainPhaseOfItsPlayer) {
   struct Case {
-    u16 number;
+    CardNumber number;
     int turn_player;
     int phase;
     int expected;
@@ -191,8 +191,8 @@ TEST_F(RulesTest, APlaceActivatesOnceInAChainUnlessItsEarlierLinkWasAnEffect) {
 TEST_F(RulesTest, SealedNamesAndNegatingCardsBlockActivation) {
   set_rules({{card::kFourTokenWallReprint, kResolve}, {card::kFlipBreaksKnightOath, kResolve}, {card::kAttachedTrapSummonSeraph, kResolve}});
   struct Case {
-    u16 number;
-    u16 in_force;  // the card in player 1's field zone
+    CardNumber number;
+    CardNumber in_force;  // the card in player 1's field zone
     int hint;
   };
   for (const Case& c : {Case{card::kFourTokenWallReprint, card::kMonsterSealsTraps, HINT_BLOCKED_BY_CARD},
@@ -215,7 +215,7 @@ TEST_F(RulesTest, SealedNamesAndNegatingCardsBlockActivation) {
 }
 
 TEST_F(RulesTest, TriggeredEffectsOfNegatedZonesAreNotQueued) {
-  set_rules({{57, kResolve}});
+  set_rules({{card::kHandDamageStopper, kResolve}});
   board.monster(0, 2, card::kHandDamageStopper);
   const PackedTriggerWord word = word_at(0, 2, SOURCE_ON_FIELD, TRIG_DRAWN);
   EXPECT_EQ(eff_can_chain_trigger(duel, word, handle_at(0, 2), 0), 1);
@@ -239,18 +239,20 @@ TEST_F(RulesTest, OnlyTheTurnPlayersHandIsAskedForAResponse) {
 TEST_F(RulesTest, HandCostCards) {
   struct Case {
     int count;
-    u16 excluded;
+    CardNumber excluded;
     bool monsters_only;
     bool spells_only;
     int expected;
   };
   board.hand(
       0, {card::kNormalSorcerer650, card::kNormalSorcerer650, card::kMilledReturnsToDeck, card::kFourTokenWallReprint});
-  for (const Case& c : {Case{4, 0, false, false, 1}, Case{4, 1, false, false, 0}, Case{3, 1, false, false, 1},
-                        Case{2, 0, true, false, 1}, Case{2, 1, true, false, 0}, Case{1, 0, false, true, 1},
-                        Case{2, 0, false, true, 0}}) {
+  constexpr CardNumber kNone = kNoCard, kSorcerer = card::kNormalSorcerer650;
+  for (const Case& c : {Case{4, kNone, false, false, 1}, Case{4, kSorcerer, false, false, 0},
+                        Case{3, kSorcerer, false, false, 1}, Case{2, kNone, true, false, 1},
+                        Case{2, kSorcerer, true, false, 0}, Case{1, kNone, false, true, 1},
+                        Case{2, kNone, false, true, 0}}) {
     SCOPED_TRACE(::testing::Message() << c.count << " " << c.excluded << " " << c.monsters_only << c.spells_only);
-    const u16 excluded = c.excluded ? index_of(c.excluded) : 0;
+    const u16 excluded = c.excluded != kNoCard ? index_of(c.excluded) : 0;
     EXPECT_EQ(eff_hand_has_cost_cards(duel, 0, c.count, excluded, c.monsters_only, c.spells_only), c.expected);
   }
   board.spell(1, 5, card::kSpellSetDelayNoDiscard);  // spells cannot pay while it is in force
@@ -258,8 +260,8 @@ TEST_F(RulesTest, HandCostCards) {
 }
 
 TEST_F(RulesTest, RetargetingNeverPicksTheFirstTarget) {
-  set_rules({{2, kFilter}});
-  script().accepts[2] = {make_zone_ref(1, 0), make_zone_ref(1, 1)};
+  set_rules({{card::kNormalPyre1350, kFilter}});
+  script().accepts[card::kNormalPyre1350] = {make_zone_ref(1, 0), make_zone_ref(1, 1)};
   board.monster(1, 0, card::kNormalSorcerer650);
   board.monster(1, 1, card::kNormalSorcerer650);
   ChainLink link{};

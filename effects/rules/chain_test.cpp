@@ -26,13 +26,13 @@ class ChainTest : public RulesTest {
   }
   // Monsters with effects on player 0's field: card numbers 2, 15, 57.
   void effect_monsters() {
-    set_rules({{2, kAllSlots}, {15, kResolve | kCost | kTarget}, {57, kResolve}});
+    set_rules({{card::kNormalPyre1350, kAllSlots}, {card::kCoinTossBoardWipe, kResolve | kCost | kTarget}, {card::kHandDamageStopper, kResolve}});
     board.monster(0, 0, card::kNormalPyre1350);
     board.monster(0, 1, card::kCoinTossBoardWipe);
     board.monster(0, 2, card::kHandDamageStopper);
   }
   // Player 1 is the CPU and answers with the set trap in its zone 5.
-  void cpu_with_set_trap(u16 trap) {
+  void cpu_with_set_trap(CardNumber trap) {
     duel.rec.duel_mode |= duel_mode::cpu_bit(1);
     board.spell(1, 5, trap, Face::Down).state |= zone_state::kReady;
     rules.cpu_response = [this](Duel& d, int player, ChainLink&) {
@@ -72,7 +72,7 @@ TEST_F(ChainTest, LinksAreBuiltInOrderAndResolveLastFirst) {
 // Links of cards in a pile or in no place are marked with their place; a
 // replay or the LAN peer takes every marker the chain posts.
 TEST_F(ChainTest, MarkersOfLinksOutsideTheZonesPassTheEventCheck) {
-  set_rules({{2, kResolve}, {15, kResolve}});
+  set_rules({{card::kNormalPyre1350, kResolve}, {card::kCoinTossBoardWipe, kResolve}});
   board.grave(0, {card::kNormalPyre1350});
   const CardWord in_grave = duel.rec.player(0).graveyard[0];
   chain_queue_effect(duel,
@@ -102,9 +102,9 @@ TEST_F(ChainTest, ChainOfOneLinkIsNotMarked) {
 
 TEST_F(ChainTest, MachinesRunOncePerTickUntilTheyAnswer) {
   effect_monsters();
-  script().cost[15] = {0, 0, 1};
-  script().target[15] = {0, 1};
-  script().resolve_ticks[15] = 3;
+  script().cost[card::kCoinTossBoardWipe] = {0, 0, 1};
+  script().target[card::kCoinTossBoardWipe] = {0, 1};
+  script().resolve_ticks[card::kCoinTossBoardWipe] = 3;
   queue(0, 1, SOURCE_ON_FIELD);
   run_chain();
   EXPECT_EQ(script().ticks["cost 15"], 3);
@@ -113,10 +113,10 @@ TEST_F(ChainTest, MachinesRunOncePerTickUntilTheyAnswer) {
 }
 
 TEST_F(ChainTest, UnpaidCostWithdrawsTheLinkWithoutTargeting) {
-  set_rules({{198, kAllSlots}, {57, kResolve}});
+  set_rules({{card::kMilledReturnsToDeck, kAllSlots}, {card::kHandDamageStopper, kResolve}});
   board.spell(0, 5, card::kMilledReturnsToDeck, Face::Down);
   board.monster(0, 2, card::kHandDamageStopper);
-  script().cost[198] = {-1};
+  script().cost[card::kMilledReturnsToDeck] = {-1};
   queue(0, 5, SOURCE_CARD);
   queue(0, 2, SOURCE_ON_FIELD);
   EXPECT_TRUE(zone_record(duel, 0, 5).zone_flags & zone_flag::kEffectsPending);  // marked while in the chain
@@ -128,7 +128,7 @@ TEST_F(ChainTest, UnpaidCostWithdrawsTheLinkWithoutTargeting) {
 
 TEST_F(ChainTest, AbandonedTargetsWithdrawTheLink) {
   effect_monsters();
-  script().target[15] = {0, -1};
+  script().target[card::kCoinTossBoardWipe] = {0, -1};
   queue(0, 1, SOURCE_ON_FIELD);
   run_chain();
   EXPECT_EQ(script().calls, (Calls{"cost 15", "target 15"}));
@@ -140,7 +140,7 @@ TEST_F(ChainTest, AbandonedTargetsWithdrawTheLink) {
 // events that put it back pass the check a replay and the LAN peer make.
 struct DroppedActivation {
   const char* name;
-  u16 number;
+  CardNumber number;
   bool set;         // set face down in spell zone 1, else in the hand
   bool cost_fails;  // else its targets are abandoned
 };
@@ -174,7 +174,7 @@ TEST_P(DroppedActivationTest, TheCardGoesBackWhereItCameFrom) {
   ASSERT_TRUE(zone_face_up(duel, 0, c.set ? kZone : LOC_SPELL_ZONE)) << "the card stands face up to be activated";
   run_chain();
 
-  const std::string number = std::to_string(c.number);
+  const std::string number = std::to_string(card_number_value(c.number));
   const Calls expected = c.cost_fails ? Calls{"cost " + number} : Calls{"cost " + number, "target " + number};
   EXPECT_EQ(script().calls, expected) << "nothing resolves";
   EXPECT_EQ(duel.rec.chain.link_count, 0);
@@ -251,7 +251,7 @@ TEST_F(ChainTest, OpponentRespondsFirstAndHisLinkResolvesFirst) {
 }
 
 TEST_F(ChainTest, ANormalSpellLeavesAfterTheChainAnEquipStays) {
-  set_rules({{198, kResolve}, {300, kResolve}});
+  set_rules({{card::kMilledReturnsToDeck, kResolve}, {card::kEquipSerpent300, kResolve}});
   board.spell(0, 5, card::kMilledReturnsToDeck, Face::Down);
   board.spell(0, 6, card::kEquipSerpent300, Face::Down);
   queue(0, 5, SOURCE_CARD);
@@ -263,7 +263,7 @@ TEST_F(ChainTest, ANormalSpellLeavesAfterTheChainAnEquipStays) {
 
 TEST_F(ChainTest, GoesToGraveByKindAndCard) {
   struct Case {
-    u16 number;
+    CardNumber number;
     int kind;
     u16 info;
     bool expected;
@@ -282,7 +282,7 @@ TEST_F(ChainTest, GoesToGraveByKindAndCard) {
 }
 
 TEST_F(ChainTest, FlipEffectsAreNegatedWhileCard1530IsInForce) {
-  set_rules({{39, kResolve}, {57, kResolve}});
+  set_rules({{card::kFlipBreaksKnightOath, kResolve}, {card::kHandDamageStopper, kResolve}});
   board.monster(0, 0, card::kFlipBreaksKnightOath);
   board.monster(0, 2, card::kHandDamageStopper);
   board.spell(1, 5, card::kFlipNegator);
@@ -296,7 +296,7 @@ TEST_F(ChainTest, FlipEffectsAreNegatedWhileCard1530IsInForce) {
 
 TEST_F(ChainTest, EffectsTriggeredWhileResolvingFormTheNextChain) {
   effect_monsters();
-  script().on_resolve[57] = [this](Duel& d, ChainLink&) {
+  script().on_resolve[card::kHandDamageStopper] = [this](Duel& d, ChainLink&) {
     post_turn_trigger(d, TRIG_DRAWN, 7);
     chain_queue_effect(d, word_at(0, 0, SOURCE_ON_FIELD, TRIG_DRAWN), handle_at(0, 0));
   };
@@ -311,7 +311,7 @@ TEST_F(ChainTest, EffectsTriggeredWhileResolvingFormTheNextChain) {
 // so the draw phase's trigger does not keep a speed-1 spell from its main
 // phase.
 TEST_F(ChainTest, AWindowNobodyAnswersEmptiesTheTriggerList) {
-  set_rules({{198, kResolve}});
+  set_rules({{card::kMilledReturnsToDeck, kResolve}});
   board.spell(0, 5, card::kMilledReturnsToDeck, Face::Down).state |= zone_state::kReady;
   chain_post_trigger(duel, 0, 1, 0);
   ASSERT_EQ(trigger_list_count(duel.rec.triggers), 1);
@@ -324,9 +324,9 @@ TEST_F(ChainTest, AWindowNobodyAnswersEmptiesTheTriggerList) {
 
 TEST_F(ChainTest, TriggeredEffectsAskTheirCondition) {
   effect_monsters();
-  script().condition[2] = 0;
+  script().condition[card::kNormalPyre1350] = 0;
   EXPECT_EQ(chain_queue_triggered(duel, word_at(0, 0, SOURCE_ON_FIELD), handle_at(0, 0), 5), 0);
-  script().condition[2] = 2;
+  script().condition[card::kNormalPyre1350] = 2;
   EXPECT_EQ(chain_queue_triggered(duel, word_at(0, 0, SOURCE_ON_FIELD), handle_at(0, 0), 5), 1);
   EXPECT_EQ(duel.rec.chain.pending[0].data, 5u);
 }
@@ -336,7 +336,7 @@ TEST_F(ChainTest, TriggeredFromListTakesTheFirstTriggerItsConditionAccepts) {
   chain_begin_trigger_batch(duel);
   post_turn_trigger(duel, TRIG_DRAWN, 1);
   post_turn_trigger(duel, TRIG_MILLED, 2);
-  script().condition[2] = 2;
+  script().condition[card::kNormalPyre1350] = 2;
   EXPECT_EQ(chain_add_triggered_from_list(duel, word_at(0, 0, SOURCE_ON_FIELD), handle_at(0, 0), 0), 1);
   const ChainLink& link = duel.rec.chain.pending[0];
   EXPECT_EQ(link_trigger_type(link), TRIG_DRAWN);
@@ -429,7 +429,7 @@ TEST_F(ChainLanTest, ShortChainMessagesBreakTheLink) {
 }
 
 TEST_F(ChainLanTest, ThePeersCostStepRunsOnItsMachine) {
-  set_rules({{15, kResolve | kCost}});
+  set_rules({{card::kCoinTossBoardWipe, kResolve | kCost}});
   board.monster(1, 1, card::kCoinTossBoardWipe);
   peer.rec.state.players = duel.rec.state.players;
   // Player 1's effect on the host's chain: its cost is paid on the peer.

@@ -13,7 +13,7 @@ using namespace engine;
 
 namespace {
 
-inline constexpr u16 kSelfNegatingSet = card::kFaceDownRepelsEffects;
+inline constexpr CardNumber kSelfNegatingSet = card::kFaceDownRepelsEffects;
 
 int scan_targets(Duel& duel, const ChainLink& link, TargetFilterFn filter, int player, bool stop_at_first) {
   int count = 0;

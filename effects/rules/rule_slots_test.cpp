@@ -22,9 +22,9 @@ TEST_F(SlotOperations, ConditionAndFilterDecideTogether) {
         Case{kCondition | kFilter, 1, true, 1}, Case{kCondition | kFilter, 2, false, 1},
         Case{kCondition | kFilter, 0, true, 0}, Case{kFilter, 0, true, 1}, Case{kFilter, 0, false, 0}}) {
     SCOPED_TRACE(::testing::Message() << c.slots << " " << c.condition << " " << c.filter_accepts);
-    set_rules({{2, c.slots}});
-    script().condition[2] = c.condition;
-    script().accepts[2] = c.filter_accepts ? std::vector<ZoneRef>{somewhere} : std::vector<ZoneRef>{};
+    set_rules({{card::kNormalPyre1350, c.slots}});
+    script().condition[card::kNormalPyre1350] = c.condition;
+    script().accepts[card::kNormalPyre1350] = c.filter_accepts ? std::vector<ZoneRef>{somewhere} : std::vector<ZoneRef>{};
     ChainLink link{};
     link.card = index_of(card::kNormalPyre1350);
     EXPECT_EQ(eff_check_activation_condition(duel, link, nullptr, 0), c.expected);
@@ -42,19 +42,21 @@ TEST_F(SlotOperations, ATableFindsTheRecordsItWasMadeWith) {
   EXPECT_NE(table.record_of(duel, index_of(card::kNormalPyre1350)), nullptr);
   EXPECT_EQ(table.record_of(duel, index_of(card::kNormalPyre1350) | card_word_bits::kOwner),
             nullptr);  // the owner bit names no card
-  set_rules({{card::kNormalWyrm300, kResolve}, {engine::CardFacts::kNumberSlots + 7, kResolve}});
+  // A number past the direct table: found by the search.
+  const CardNumber past = test_card_number(engine::CardFacts::kNumberSlots + 7);
+  set_rules({{card::kNormalWyrm300, kResolve}, {past, kResolve}});
   EXPECT_EQ(table.find_number(card::kNormalPyre1350), -1);
   EXPECT_EQ(table.find_number(card::kNormalWyrm300), 0);
   EXPECT_EQ(table.record_of(duel, index_of(card::kNormalPyre1350)), nullptr);
   EXPECT_EQ(table.record_of(duel, index_of(card::kNormalWyrm300)), &table.records()[0]);
-  EXPECT_EQ(table.find_number(engine::CardFacts::kNumberSlots + 7), 1);
-  EXPECT_EQ(table.find_number(engine::CardFacts::kNumberSlots + 8), -1);
+  EXPECT_EQ(table.find_number(past), 1);
+  EXPECT_EQ(table.find_number(test_card_number(engine::CardFacts::kNumberSlots + 8)), -1);
   EXPECT_EQ(table.find_number(engine::kNoCardNumber), -1);
 }
 
 TEST_F(SlotOperations, TargetCountsScanBothPlayers) {
-  set_rules({{2, kFilter}});
-  script().accepts[2] = {make_zone_ref(0, 0), make_zone_ref(0, 10), make_zone_ref(1, 4)};
+  set_rules({{card::kNormalPyre1350, kFilter}});
+  script().accepts[card::kNormalPyre1350] = {make_zone_ref(0, 0), make_zone_ref(0, 10), make_zone_ref(1, 4)};
   ChainLink link{};
   link.card = index_of(card::kNormalPyre1350);
   EXPECT_EQ(eff_count_targets(duel, link), 3);

@@ -4,12 +4,12 @@
 
 namespace effects {
 
-int RuleTable::search_number(u16 number) const {
+int RuleTable::search_number(CardNumber number) const {
   int low = 0;
   int high = static_cast<int>(records_.size()) - 1;
   while (low <= high) {
     const int mid = (low + high) / 2;
-    const u16 probe = static_cast<u16>(records_[static_cast<std::size_t>(mid)].card_id & 0xFFFF);
+    const CardNumber probe = records_[static_cast<std::size_t>(mid)].card_id;
     if (probe == number) return mid;
     if (probe < number) {
       low = mid + 1;

@@ -17,6 +17,9 @@ namespace effects {
 using engine::CardHandle;
 using engine::ChainLink;
 using engine::Duel;
+using engine::CardNumber;
+using engine::kNoCard;
+using engine::kNoCardNumber;
 using engine::u16;
 using engine::u32;
 using engine::u8;
@@ -34,7 +37,7 @@ using CostFn = int (*)(Duel& duel, ChainLink& link, ChainLink* below);
 using SelectTargetFn = int (*)(Duel& duel, ChainLink& link, ChainLink* below);
 
 struct CardRuleRecord {
-  u32 card_id;  // the card number; only its low 16 bits are searched
+  CardNumber card_id;  // the card number
   ResolveFn resolve;
   TargetFilterFn target_filter;
   ConditionFn condition;
@@ -51,19 +54,19 @@ class RuleTable {
   constexpr explicit RuleTable(std::span<const CardRuleRecord> records) : records_(records) {
     by_number_.fill(kNoRecord);
     for (std::size_t i = 0; i < records.size(); ++i)
-      if (const u16 number = static_cast<u16>(records[i].card_id & 0xFFFF); number < kDirectNumbers)
+      if (const u16 number = engine::card_number_value(records[i].card_id); number < kDirectNumbers)
         by_number_[number] = static_cast<u16>(i);
   }
   // The record index of the card number, or -1.
-  int find_number(u16 number) const {
-    if (number >= kDirectNumbers) return search_number(number);
-    const u16 at = by_number_[number];
+  int find_number(CardNumber number) const {
+    if (engine::card_number_value(number) >= kDirectNumbers) return search_number(number);
+    const u16 at = by_number_[engine::card_number_value(number)];
     return at == kNoRecord ? -1 : at;
   }
   // The record of a card index (its number through the card database);
   // null for a card without rules or an index with the owner bit set.
   const CardRuleRecord* record_of(const Duel& duel, u16 card_index) const {
-    const u16 number = duel.facts().index_to_number(card_index);
+    const CardNumber number = duel.facts().index_to_number(card_index);
     if (number == engine::kNoCardNumber) return nullptr;
     const int i = find_number(number);
     return i < 0 ? nullptr : &records_[static_cast<std::size_t>(i)];
@@ -73,8 +76,8 @@ class RuleTable {
  private:
   static constexpr unsigned kDirectNumbers = engine::CardFacts::kNumberSlots;
   static constexpr u16 kNoRecord = 0xFFFF;
-  // The binary search over the records (unsigned).
-  int search_number(u16 number) const;
+  // The binary search over the records.
+  int search_number(CardNumber number) const;
 
   std::span<const CardRuleRecord> records_;
   // The record index of each number below kDirectNumbers, kNoRecord for none.
@@ -84,7 +87,7 @@ class RuleTable {
 // One callback of a slot family for one card number.
 template <class Fn>
 struct SlotCallback {
-  u16 card;
+  CardNumber card;
   Fn fn;
 };
 

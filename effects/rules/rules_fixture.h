@@ -27,12 +27,12 @@ using namespace engine::testing;
 
 // What the stand-in slots of each card number answer.
 struct StandInScript {
-  std::map<u16, int> condition;                // slot 3; default 2
-  std::map<u16, std::vector<ZoneRef>> accepts;  // slot 2: the positions accepted; default none
-  std::map<u16, std::vector<int>> cost;         // slot 4: answers per tick, the last repeated; default 1
-  std::map<u16, std::vector<int>> target;       // slot 5: as cost
-  std::map<u16, int> resolve_ticks;             // slot 1: ticks until finished; default 1
-  std::map<u16, std::function<void(Duel&, ChainLink&)>> on_resolve;  // run at the first resolve tick
+  std::map<CardNumber, int> condition;                // slot 3; default 2
+  std::map<CardNumber, std::vector<ZoneRef>> accepts;  // slot 2: the positions accepted; default none
+  std::map<CardNumber, std::vector<int>> cost;         // slot 4: answers per tick, the last repeated; default 1
+  std::map<CardNumber, std::vector<int>> target;       // slot 5: as cost
+  std::map<CardNumber, int> resolve_ticks;             // slot 1: ticks until finished; default 1
+  std::map<CardNumber, std::function<void(Duel&, ChainLink&)>> on_resolve;  // run at the first resolve tick
   std::vector<std::string> calls;               // "cost 15", "target 15", "resolve 15"
   std::map<std::string, int> ticks;             // calls per machine and card so far
 };
@@ -42,11 +42,11 @@ inline StandInScript& script() {
   return s;
 }
 
-inline u16 number_of_link(const Duel& duel, const ChainLink& link) { return card_number_of(duel, link.card); }
+inline CardNumber number_of_link(const Duel& duel, const ChainLink& link) { return card_number_of(duel, link.card); }
 
-inline int scripted_step(const char* machine, std::map<u16, std::vector<int>>& answers, Duel& duel, ChainLink& link) {
-  const u16 number = number_of_link(duel, link);
-  const std::string key = std::string(machine) + " " + std::to_string(number);
+inline int scripted_step(const char* machine, std::map<CardNumber, std::vector<int>>& answers, Duel& duel, ChainLink& link) {
+  const CardNumber number = number_of_link(duel, link);
+  const std::string key = std::string(machine) + " " + std::to_string(card_number_value(number));
   const int tick = script().ticks[key]++;
   if (tick == 0) script().calls.push_back(key);
   const auto it = answers.find(number);
@@ -55,10 +55,10 @@ inline int scripted_step(const char* machine, std::map<u16, std::vector<int>>& a
 }
 
 inline u16 stand_in_resolve(Duel& duel, ChainLink& link, ChainLink*) {
-  const u16 number = number_of_link(duel, link);
+  const CardNumber number = number_of_link(duel, link);
   const u8 step = chain_effect_step(duel.rec.chain);
   if (step == kEffectStepStart) {
-    script().calls.push_back("resolve " + std::to_string(number));
+    script().calls.push_back("resolve " + std::to_string(card_number_value(number)));
     if (const auto it = script().on_resolve.find(number); it != script().on_resolve.end()) it->second(duel, link);
   }
   const auto it = script().resolve_ticks.find(number);
@@ -92,7 +92,7 @@ enum StandInSlots : int {
   kAllSlots = kResolve | kFilter | kCondition | kCost | kTarget,
 };
 
-inline CardRuleRecord stand_in_record(u16 number, int slots) {
+inline CardRuleRecord stand_in_record(CardNumber number, int slots) {
   return CardRuleRecord{number,
                         (slots & kResolve) ? &stand_in_resolve : nullptr,
                         (slots & kFilter) ? &stand_in_filter : nullptr,
@@ -128,7 +128,7 @@ class RulesTest : public BoardTest {
   }
 
   // Gives the listed card numbers stand-in records.
-  void set_rules(std::initializer_list<std::pair<u16, int>> cards) {
+  void set_rules(std::initializer_list<std::pair<CardNumber, int>> cards) {
     records.clear();
     for (const auto& [number, slots] : cards) records.push_back(stand_in_record(number, slots));
     std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.card_id < b.card_id; });

@@ -474,7 +474,7 @@ int equip_card_and_new_holder(Duel& duel, ChainLink& link, ChainLink*) {
       if (r <= 0) return r;
       if (first_move_zone(0) < 0 && first_move_zone(1) < 0) return 1;
       const ZoneRef at = eff_link_target(link, 0);
-      const u16 number = zone_card_number(duel, zone_ref_player(at) & 1, zone_ref_zone(at));
+      const CardNumber number = zone_card_number(duel, zone_ref_player(at) & 1, zone_ref_zone(at));
       eff_ask_named(duel, 140, number, DLG_OK);
       return go(duel, 2);
     }
@@ -487,7 +487,7 @@ int equip_card_and_new_holder(Duel& duel, ChainLink& link, ChainLink*) {
 // card::kGraveSummonFlip and card::kGraveSummonSpell: a card of each player's candidates, the
 // link's player first; two words per player, four in all.
 int both_players(Duel& duel, ChainLink& link, ChainLink*) {
-  const u16 number = eff_link_number(duel, link);
+  const CardNumber number = eff_link_number(duel, link);
   if (number == card::kGraveSummonFlip && link_source_kind(link) != SOURCE_OFF_FIELD) return 1;
   const int acting = (counter(duel) ^ player_of(link)) & 1;
   const int kind = number == card::kGraveSummonFlip ? link_handle(link) : 0;
@@ -539,7 +539,7 @@ int declare_type(Duel& duel, ChainLink& link, ChainLink*) {
 // card::kAddThreeNormalsFromGrave: the picked graveyard cards, one each tick.
 int grave_picks_one_a_tick(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
-  const u16 number = eff_link_number(duel, link);
+  const CardNumber number = eff_link_number(duel, link);
   switch (step(duel)) {
     case 0:
       eff_clear_targets(link);
@@ -789,7 +789,7 @@ int equip_target_and_attribute(Duel& duel, ChainLink& link, ChainLink* below) {
 template <int Count>
 int repeated_picks(Duel& duel, ChainLink& link, ChainLink*) {
   const int player = player_of(link);
-  const u16 number = eff_link_number(duel, link);
+  const CardNumber number = eff_link_number(duel, link);
   const bool redirected = player_has_card_link(duel, player, kRedirectedLink);
   const bool cpu = eff_cpu_side(duel, link);
   switch (step(duel)) {
@@ -885,7 +885,7 @@ int select_redirect(Duel& duel, ChainLink& link, ChainLink* previous, int first_
 // the monster an attack goes to.
 int select_attack_redirect(Duel& duel, ChainLink& link, int first_step) {
   const int player = player_of(link);
-  const u16 number = eff_link_number(duel, link);
+  const CardNumber number = eff_link_number(duel, link);
   const bool cpu = eff_cpu_side(duel, link);
   if (step(duel) == first_step) {
     eff_clear_targets(link);

@@ -69,7 +69,7 @@ int highest_atk_foe(Duel& duel, ChainLink& link, int player) {
 
 int equip_holder(Duel& duel, ChainLink& link, int player) {
   const int opponent = opponent_of(player);
-  const u16 number = eff_link_number(duel, link);
+  const CardNumber number = eff_link_number(duel, link);
   int side = player;
   if (number == card::kEquipAtkByLifeGap && duel.rec.player(opponent).life_points < duel.rec.player(player).life_points)
     side = opponent;
@@ -109,7 +109,7 @@ int foe_spell_trap(Duel& duel, ChainLink& link, int player) {
 
 int monster_in_battle(Duel& duel, ChainLink& link, int player) {
   const BattlePair pair = battle_pair(link);
-  const u16 number = eff_link_number(duel, link);
+  const CardNumber number = eff_link_number(duel, link);
   if (number == card::kLose500DefThisTurn) {
     const int p = pair.attacker_player == player ? pair.defender_player : pair.attacker_player;
     const int zone = pair.attacker_player == player ? pair.defender_zone : pair.attacker_zone;

@@ -76,7 +76,7 @@ class MachineTest : public BoardTest {
 
   // A link of the card for the player, from a zone or LOC_HAND, with the
   // handle of the card standing there.
-  ChainLink link_of(u16 number, int player, int location, int kind = SOURCE_CARD) const {
+  ChainLink link_of(CardNumber number, int player, int location, int kind = SOURCE_CARD) const {
     ChainLink link{};
     link.card = index_of(number);
     link_set_location(link, player, location);
@@ -85,7 +85,7 @@ class MachineTest : public BoardTest {
     return link;
   }
 
-  const CardRuleRecord& record(u16 number) const {
+  const CardRuleRecord& record(CardNumber number) const {
     const CardRuleRecord* r = card_rule_table().record_of(duel, index_of(number));
     EXPECT_NE(r, nullptr) << number;
     return *r;
@@ -94,7 +94,7 @@ class MachineTest : public BoardTest {
   // Runs the cost (cost = true) or target machine from its first step: the
   // inputs one per tick, then quiet ticks up to `limit`; the answer, 0 when
   // it still waits.
-  int run(u16 number, bool cost, ChainLink& link, std::vector<Input> inputs = {}, int limit = 40,
+  int run(CardNumber number, bool cost, ChainLink& link, std::vector<Input> inputs = {}, int limit = 40,
           ChainLink* below = nullptr) {
     const CardRuleRecord& r = record(number);
     const auto machine = cost ? r.cost : r.select_target;
@@ -115,10 +115,10 @@ class MachineTest : public BoardTest {
     }
     return 0;
   }
-  int run_cost(u16 number, ChainLink& link, std::vector<Input> inputs = {}, int limit = 40) {
+  int run_cost(CardNumber number, ChainLink& link, std::vector<Input> inputs = {}, int limit = 40) {
     return run(number, true, link, std::move(inputs), limit);
   }
-  int run_target(u16 number, ChainLink& link, std::vector<Input> inputs = {}, int limit = 40,
+  int run_target(CardNumber number, ChainLink& link, std::vector<Input> inputs = {}, int limit = 40,
                  ChainLink* below = nullptr) {
     return run(number, false, link, std::move(inputs), limit, below);
   }

@@ -54,7 +54,7 @@ int eff_select_target_generic(Duel& duel, ChainLink& link) {
 
 int eff_select_from_candidates(Duel& duel, ChainLink& link, int first_step) {
   const int player = eff_link_player(link);
-  const u16 number = eff_link_number(duel, link);
+  const CardNumber number = eff_link_number(duel, link);
   if (eff_cpu_side(duel, link)) {
     eff_clear_targets(link);
     if (duel.io.rules->cpu_choose_candidate(duel, player, link.card & card_word_bits::kIndexMask, 0) >= 0)

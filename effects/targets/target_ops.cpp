@@ -29,7 +29,7 @@ inline constexpr int kPickSoundCue = 1;
 inline constexpr u32 kDefaultPrompt = 111;
 
 struct Prompt {
-  u16 card;
+  CardNumber card;
   u16 text;
 };
 // The prompt of each card that has its own; every other card asks with the
@@ -93,7 +93,7 @@ constexpr std::array kPrompts = std::to_array<Prompt>({
 });
 static_assert(std::ranges::is_sorted(kPrompts, {}, &Prompt::card));
 
-std::string_view name_of_number(const Duel& duel, u16 number) {
+std::string_view name_of_number(const Duel& duel, CardNumber number) {
   return duel.cards().card_name(duel.cards().number_to_index(number));
 }
 
@@ -105,7 +105,7 @@ bool eff_cancel_pressed(const Duel& duel) {
   return duel.rec.screen_commands & (screen_command::kEscape | screen_command::kCancel);
 }
 
-u16 eff_link_number(const Duel& duel, const ChainLink& link) {
+CardNumber eff_link_number(const Duel& duel, const ChainLink& link) {
   return card_number_of(duel, link.card & card_word_bits::kIndexMask);
 }
 
@@ -158,14 +158,14 @@ void eff_show_target_hint(Duel& duel) {
 
 void eff_ask(Duel& duel, u32 text_id, int dialog_kind) { duel_ask(duel, TextId{text_id}, dialog_kind); }
 
-void eff_ask_named(Duel& duel, u32 text_id, u16 card_number, int dialog_kind) {
+void eff_ask_named(Duel& duel, u32 text_id, CardNumber card_number, int dialog_kind) {
   std::string text;
   duel_text_format_s(duel.cards(), text, TextId{text_id}, name_of_number(duel, card_number));
   duel_ask(duel, text, dialog_kind);
 }
 
 void eff_show_target_prompt(Duel& duel, const ChainLink& link) {
-  const u16 number = eff_link_number(duel, link);
+  const CardNumber number = eff_link_number(duel, link);
   std::string text;
   switch (number) {
     case card::kSummonDestroysKnight:

@@ -18,7 +18,7 @@ using engine::TargetWord;
 
 // The card whose player link makes graveyard costs and picks take the
 // player's own monsters instead.
-inline constexpr u16 kRedirectedLink = engine::card::kBanishFromField;
+inline constexpr CardNumber kRedirectedLink = engine::card::kBanishFromField;
 
 // The player of the link (the player of its location).
 inline int eff_link_player(const ChainLink& link) { return engine::link_location_player(link); }
@@ -29,7 +29,7 @@ bool eff_cancel_pressed(const Duel& duel);
 // The answer of the last dialog.
 inline u16 eff_ui_answer(const Duel& duel) { return duel.rec.ui_answer; }
 // The card number of the link's card.
-u16 eff_link_number(const Duel& duel, const ChainLink& link);
+CardNumber eff_link_number(const Duel& duel, const ChainLink& link);
 
 // Kinds of the card-choice window (open_card_choice): exactly one pick, up
 // to n picks, or up to n picks tagged in the order they were made.
@@ -75,7 +75,7 @@ void eff_show_target_hint(Duel& duel);
 void eff_show_target_prompt(Duel& duel, const ChainLink& link);
 // Text `text_id` with its "%s" taking the name of the card number, asked with
 // a dialog of the kind.
-void eff_ask_named(Duel& duel, u32 text_id, u16 card_number, int dialog_kind);
+void eff_ask_named(Duel& duel, u32 text_id, CardNumber card_number, int dialog_kind);
 void eff_ask(Duel& duel, u32 text_id, int dialog_kind);
 
 // The zone 0-10 under the pointer when the card there passes the mask.

@@ -100,7 +100,7 @@ TEST_F(TargetTest, AHumanPicksOneTargetByPointingAndConfirming) {
 
 TEST_F(TargetTest, AHumansCancelAtAnyTargetStepDropsTheActivationAndChangesNothing) {
   busy_board();
-  for (const u16 number :
+  for (const CardNumber number :
        {card::kFlipDestroysMonster, card::kDestroyTwoOwnOneFoe, card::kHalveAndShareAtk, card::kFlipBouncesUpToTwo}) {
     SCOPED_TRACE(number);
     ChainLink link = link_of(number, kHuman, LOC_HAND);
@@ -219,7 +219,7 @@ TEST_F(TargetTest, PlayerTargetsNameTheLinksPlayerOrItsOpponent) {
   busy_board();
   // A CPU names the side its judgement of the card means: card 337's gain
   // goes to itself, as card 338's.
-  for (const auto& [number, own] : {std::pair<u16, bool>{card::kGiveLife200, true},
+  for (const auto& [number, own] : {std::pair<CardNumber, bool>{card::kGiveLife200, true},
                                     {card::kGainLife500, true},
                                     {card::kDiscardUpToThreeMonsters, true},
                                     {card::kBurn200, false},
@@ -304,7 +304,7 @@ TEST_F(TargetTest, EveryTargetMachineAnswersForACpuSideAndForAHumanWhoCancels) {
 // card does with the pick: which card, whose, and what happens to it.
 TEST_F(TargetTest, TheTargetPromptSaysWhatTheCardDoesWithThePick) {
   struct Row {
-    u16 card;
+    CardNumber card;
     int location;  // of the link: a zone of the human, or LOC_HAND
     void (*place)(BoardBuilder&);
     const char* shows;
@@ -415,13 +415,13 @@ TEST_F(TargetTest, Card1428NamesTheWeaverAsTheAttacksNewTarget) {
 }
 
 TEST_F(TargetTest, EveryCardWithATargetSlotHasItsOwnMachine) {
-  std::set<u16> registered;
+  std::set<CardNumber> registered;
   for (const SlotCallback<SelectTargetFn>& entry : target_slots()) EXPECT_TRUE(registered.insert(entry.card).second);
   int with_slot = 0;
   for (const CardRuleRecord& r : card_rule_table().records()) {
     if (!r.select_target) continue;
     ++with_slot;
-    EXPECT_TRUE(registered.count(static_cast<u16>(r.card_id))) << r.card_id;
+    EXPECT_TRUE(registered.count(r.card_id)) << r.card_id;
   }
   EXPECT_EQ(with_slot, static_cast<int>(registered.size()));
 }

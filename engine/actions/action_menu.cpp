@@ -220,7 +220,7 @@ void execute_surrender(Duel& duel) {
 void execute_view_pile(Duel& duel) {
   const ChosenAction chosen = chosen_action(duel);
   duel.io.screen->flash_pile_sprite(chosen.player, chosen.location);
-  open_card_choice(duel, chosen.player, chosen.location - LOC_HAND, -1, chosen.location);
+  open_card_choice(duel, chosen.player, chosen.location - LOC_HAND, kNoCardNumber, chosen.location);
   duel.io.screen->play_sound_cue(kSoundChosen);
   action_end(duel);
 }
@@ -233,7 +233,7 @@ void activate_hand_card(Duel& duel, const ChosenAction& chosen) {
     act_play_spell_trap(duel, true);
     return;
   }
-  const u16 number = card_number_of(duel, chosen.card);
+  const CardNumber number = card_number_of(duel, chosen.card);
   if (number == card::kCountingEquipMonster) {
     if (action_step(duel) == 0) duel_set_player_flag(duel, player, turn_status::kNormalSummonUsed, true);
     act_play_spell_trap(duel, true);

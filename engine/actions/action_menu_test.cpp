@@ -12,10 +12,10 @@
 namespace engine::testing {
 namespace {
 
-constexpr u16 kGolem = card::kNormalSorcerer650;
-constexpr u16 kLevel4 = card::kNormalWyrm1350;
-constexpr u16 kTrap = card::kPurgeFoeStrongMonsters;
-constexpr u16 kSpell = card::kMilledReturnsToDeck;
+constexpr CardNumber kGolem = card::kNormalSorcerer650;
+constexpr CardNumber kLevel4 = card::kNormalWyrm1350;
+constexpr CardNumber kTrap = card::kPurgeFoeStrongMonsters;
+constexpr CardNumber kSpell = card::kMilledReturnsToDeck;
 
 using namespace screen_command;
 

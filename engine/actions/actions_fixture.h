@@ -20,12 +20,12 @@ namespace engine::testing {
 
 // Real cards the tests use.
 namespace cards {
-inline constexpr u16 kGolem = card::kNormalSorcerer650;     // vanilla monster, ATK 650
-inline constexpr u16 kSentinel = card::kNormalPyre1350;     // vanilla monster, ATK 1350
-inline constexpr u16 kEquip = card::kEquipUmbral400;        // equip spell whose target rule is asked again
-inline constexpr u16 kField = card::kFieldFiendUpWyrmDown;  // field spell
-inline constexpr u16 kFusion = card::kAbsorbsFoeMonster;
-inline constexpr u16 kProtected = card::kSanctumUnattackable;  // protected from spells while the field card is 333
+inline constexpr CardNumber kGolem = card::kNormalSorcerer650;     // vanilla monster, ATK 650
+inline constexpr CardNumber kSentinel = card::kNormalPyre1350;     // vanilla monster, ATK 1350
+inline constexpr CardNumber kEquip = card::kEquipUmbral400;        // equip spell whose target rule is asked again
+inline constexpr CardNumber kField = card::kFieldFiendUpWyrmDown;  // field spell
+inline constexpr CardNumber kFusion = card::kAbsorbsFoeMonster;
+inline constexpr CardNumber kProtected = card::kSanctumUnattackable;  // protected from spells while the field card is 333
 }  // namespace cards
 
 struct QueuedEffect {
@@ -136,18 +136,22 @@ class ActionsTest : public BoardTest {
   static DuelEvent ev(u16 code, int player, u16 p1, u16 p2 = 0, u16 p3 = 0) {
     return DuelEvent{event_code_word(code, player), p1, p2, p3};
   }
+  // The same with a card number in the first parameter.
+  static DuelEvent ev(u16 code, int player, CardNumber p1, u16 p2 = 0, u16 p3 = 0) {
+    return ev(code, player, card_number_value(p1), p2, p3);
+  }
 
   void pump() { pump_events(duel); }
 
   // The card numbers of a list (hand, deck, extra deck, graveyard, removed
   // pile) in list order.
-  std::vector<u16> pile(int player, int location) const {
-    std::vector<u16> out;
+  std::vector<CardNumber> pile(int player, int location) const {
+    std::vector<CardNumber> out;
     for (int i = 0; i < loc_count(duel, player, location); ++i) out.push_back(number_at(player, location, i));
     return out;
   }
   // The card number in a zone; 0 when empty.
-  u16 zone_number(int player, int zone) const { return number_at(player, zone, 0); }
+  CardNumber zone_number(int player, int zone) const { return number_at(player, zone, 0); }
 
   CardHandle handle_at(int player, int zone) const { return card_word_handle(zone_record(duel, player, zone).card); }
   u16 index_at(int player, int zone) const { return card_word_index(zone_record(duel, player, zone).card); }

@@ -44,19 +44,19 @@ constexpr int kHintTarget = 9;
 // The cards the battle rules test, in the order of the battle.
 // Attack costs and declarations:
 // an attack tributes another monster of the attacker
-constexpr std::array<u16, 2> kTributeToAttack = {card::kTributeToAttack, card::kTributeAttackerPyreBoost};
+constexpr std::array<CardNumber, 2> kTributeToAttack = {card::kTributeToAttack, card::kTributeAttackerPyreBoost};
 // The damage step:
 // act when the attack turned them face up
-constexpr std::array<u16, 3> kActWhenAttackFlips = {card::kEquipsAttackerThenDestroys,
+constexpr std::array<CardNumber, 3> kActWhenAttackFlips = {card::kEquipsAttackerThenDestroys,
                                                     card::kEquipsAttackerGainsHalfAtk, card::kFlipTurnsAttackOnAlly};
 // After the damage calculation:
 // the monster it attacks falls at its controller's fifth turn
-constexpr std::array<u16, 2> kFifthTurnDoom = {card::kFifthTurnDoomInsect, card::kFifthTurnDoomBrute};
+constexpr std::array<CardNumber, 2> kFifthTurnDoom = {card::kFifthTurnDoomInsect, card::kFifthTurnDoomBrute};
 constexpr int kFifthTurnCountdown = 5;
 constexpr int kThirdTurnCountdown = 3;
 // The destruction and its marks:
 // mark the monster that destroys them in battle
-constexpr std::array<u16, 3> kMarkTheirDestroyer = {card::kWeakensItsDestroyer, card::kFlipStealsUndead,
+constexpr std::array<CardNumber, 3> kMarkTheirDestroyer = {card::kWeakensItsDestroyer, card::kFlipStealsUndead,
                                                     card::kFlipBothDiscard};
 
 BattleRecord& rec(Duel& duel) { return duel.rec.battle; }
@@ -96,12 +96,12 @@ BattleSide& defender_side(Duel& duel) { return rec(duel).sides[opponent_of(rec(d
 bool side_sealed(const Duel& duel, const BattleSide& s) {
   return card_name_is_sealed(duel, s.card, battle_side_handle(s));
 }
-u16 side_number(const Duel& duel, const BattleSide& s) { return s.card == 0 ? 0 : card_number_of(duel, s.card); }
-bool unsealed_number_in(const Duel& duel, const BattleSide& s, std::initializer_list<u16> numbers) {
+CardNumber side_number(const Duel& duel, const BattleSide& s) { return s.card == 0 ? kNoCard : card_number_of(duel, s.card); }
+bool unsealed_number_in(const Duel& duel, const BattleSide& s, std::initializer_list<CardNumber> numbers) {
   return s.card != 0 && number_in(side_number(duel, s), numbers) && !side_sealed(duel, s);
 }
 template <std::size_t N>
-bool unsealed_number_in(const Duel& duel, const BattleSide& s, const std::array<u16, N>& numbers) {
+bool unsealed_number_in(const Duel& duel, const BattleSide& s, const std::array<CardNumber, N>& numbers) {
   return s.card != 0 && number_in(side_number(duel, s), numbers) && !side_sealed(duel, s);
 }
 bool still_there(const Duel& duel, const BattleSide& s) {
@@ -412,7 +412,7 @@ int battle_step_attack_cost(Duel& duel, int player) {
       if (!zone_can_attack(duel, player, h, true)) return give_up_attack(duel, player);
       battle_note_targets(duel);
       b.flags |= kCostsDone;
-      const u16 number = zone_card_number(duel, player, h);
+      const CardNumber number = zone_card_number(duel, player, h);
       if (number == card::kCoinTossAttacker) {
         if (duel.rec.is_cpu(player)) duel.rec.ui_answer = duel.io.rules->cpu_call_coin(duel, player, h) & 1;
         else ask_player(duel, 56, DLG_COIN_CALL);
@@ -546,7 +546,7 @@ int battle_step_damage_start(Duel& duel, int player) {
     default: {
       const u32 e = attack_data(duel);
       if (!direct(duel) && ap != dp && !zone_is_empty(duel, dp, dz)) {
-        const u16 number = zone_card_number(duel, dp, dz);
+        const CardNumber number = zone_card_number(duel, dp, dz);
         const u16 flipped = static_cast<u16>((b.flags >> kFlippedShift) & card_word_bits::kIndexMask);
         const bool turned_up = flipped != 0 && flipped == zone_card_index(duel, dp, dz);
         if (number == card::kAttackDeflector || (turned_up && number_in(number, kActWhenAttackFlips)))
@@ -620,7 +620,7 @@ namespace {
 
 // discarded from the hand, they take the battle damage away
 
-constexpr u16 kHandDamageStoppers[] = {card::kHandDamageStopper, card::kHandDamageStopperReprint};
+constexpr CardNumber kHandDamageStoppers[] = {card::kHandDamageStopper, card::kHandDamageStopperReprint};
 
 // The first hand card of the defender that stops battle damage and may be
 // activated now (its cost and condition: the timing of the damage step
@@ -629,7 +629,7 @@ int damage_stopper_in_hand(Duel& duel, int defender, bool check_activation) {
   const PlayerBlock& pb = duel.rec.player(defender);
   for (int i = 0; i < pb.hand_count; ++i) {
     const CardWord card = pb.hand[i];
-    const u16 number = card_word_number(duel, card);
+    const CardNumber number = card_word_number(duel, card);
     if (number != kHandDamageStoppers[0] && number != kHandDamageStoppers[1]) continue;
     if (!check_activation) return i;
     // The card answers the damage calculation, whose trigger the response
@@ -755,7 +755,7 @@ void winner_links(Duel& duel, const BattleSide& loser, const BattleSide& winner)
     show_side(duel, loser);
     zone_add_link(duel, battle_side_player(loser), loser.card, side_ref(winner), make_link_info(LINK_EXEMPTION));
   }
-  const u16 number = side_number(duel, winner);
+  const CardNumber number = side_number(duel, winner);
   if (winner_there && number == card::kTributeAttackerPyreBoost && !side_sealed(duel, winner))
     zone_add_link(duel, wp, winner.card, side_ref(winner), make_link_info(LINK_LINGERING));
   if (winner_there && number == card::kHoldsFallenAttacker && loser.card != 0 && duel.facts().is_monster(loser.card))
@@ -766,7 +766,7 @@ void winner_links(Duel& duel, const BattleSide& loser, const BattleSide& winner)
 }
 
 LeaveWord battle_leave_word(Duel& duel, const BattleSide& s, const ZoneRecord& copy, int cause_side) {
-  const u16 number = card_word_number(duel, copy.card);
+  const CardNumber number = card_word_number(duel, copy.card);
   const int destination = card_number_is_token(number) || graveyard_banishes(duel) ? LOC_REMOVED : LOC_GRAVEYARD;
   return leave_word_of(copy, battle_side_player(s), battle_side_zone(s),
                        leave_word::kDestroyed | leave_word::kBattle | leave_word::kFaceUp, cause_side, destination);

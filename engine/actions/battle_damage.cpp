@@ -24,12 +24,12 @@ using namespace battle_side;
 // The values of the battle:
 // Who is destroyed and who takes the damage:
 // the same for their bearer; from the opponent, reflected
-constexpr std::array<u16, 2> kPiercingEquips = {card::kEquipGrantsPiercing, card::kSpriteOnlyEquip300};
+constexpr std::array<CardNumber, 2> kPiercingEquips = {card::kEquipGrantsPiercing, card::kSpriteOnlyEquip300};
 // with a monster attached it survives, like card::kHoldsAttachedFoe
-constexpr u16 kFusedFoeHolder = card::kAbsorbsFoeMonster;
+constexpr CardNumber kFusedFoeHolder = card::kAbsorbsFoeMonster;
 // The dealing of battle damage:
 // act when they deal battle damage
-constexpr std::array<u16, 5> kActOnBattleDamage = {card::kHitMakesFoeDiscard, card::kHitDrawsCard,
+constexpr std::array<CardNumber, 5> kActOnBattleDamage = {card::kHitMakesFoeDiscard, card::kHitDrawsCard,
                                                    card::kHitMakesFoeDraw2, card::kStacksHowlerOnTop,
                                                    card::kGraveyardShield};
 
@@ -52,8 +52,8 @@ int battler_zone(const BattleRecord& b, int player) {
 bool sealed(const Duel& duel, const BattleSide& s) {
   return card_name_is_sealed(duel, s.card, battle_side_handle(s));
 }
-u16 number_of(const Duel& duel, const BattleSide& s) { return s.card == 0 ? 0 : card_number_of(duel, s.card); }
-bool unsealed_is(const Duel& duel, const BattleSide& s, u16 number) {
+CardNumber number_of(const Duel& duel, const BattleSide& s) { return s.card == 0 ? kNoCard : card_number_of(duel, s.card); }
+bool unsealed_is(const Duel& duel, const BattleSide& s, CardNumber number) {
   return s.card != 0 && number_of(duel, s) == number && !sealed(duel, s);
 }
 
@@ -68,7 +68,7 @@ int halved(int bonus, int times) {
 }
 
 // Shows each active equip card of this number attached to the monster.
-void show_equips(Duel& duel, const Battler& m, u16 number) {
+void show_equips(Duel& duel, const Battler& m, CardNumber number) {
   const ZoneRecord& z = zone_record(duel, m.player, m.zone);
   for (int i = 0; i < z.link_count; ++i) {
     const u16 value = z.link_value[i];

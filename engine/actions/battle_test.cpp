@@ -13,11 +13,11 @@ namespace {
 
 using namespace vanilla;
 
-constexpr u16 kCrab = card::kHalvedDefVsRadiant;          // defends with half its DEF against attribute 1
-constexpr u16 kCoinCaller = card::kCoinTossAttacker;      // its attack costs a coin call
-constexpr u16 kHalver = card::kHalvesAttackerAtk;         // halves the bonuses of the monster it holds
-constexpr u16 kSecondBattle = card::kSecondBattlePhase;   // its link on the player grants a second battle
-constexpr u16 kDamageStopper = card::kHandDamageStopper;  // discarded from the hand to stop battle damage
+constexpr CardNumber kCrab = card::kHalvedDefVsRadiant;          // defends with half its DEF against attribute 1
+constexpr CardNumber kCoinCaller = card::kCoinTossAttacker;      // its attack costs a coin call
+constexpr CardNumber kHalver = card::kHalvesAttackerAtk;         // halves the bonuses of the monster it holds
+constexpr CardNumber kSecondBattle = card::kSecondBattlePhase;   // its link on the player grants a second battle
+constexpr CardNumber kDamageStopper = card::kHandDamageStopper;  // discarded from the hand to stop battle damage
 
 class BattleTest : public SummonBattleTest {
  protected:
@@ -62,8 +62,8 @@ TEST_F(BattleTest, AnAttackOnAStrongerDefenceCostsTheAttackerTheDifference) {
 
 struct Outcome {
   const char* name;
-  u16 attacker;
-  u16 defender;
+  CardNumber attacker;
+  CardNumber defender;
   Pos position;
   int lp0;
   int lp1;
@@ -276,14 +276,14 @@ class BattleHoldTest : public BattleTest, public ::testing::WithParamInterface<H
 
 TEST_P(BattleHoldTest, TheHolderKeepsTheMonsterItDestroyed) {
   const HoldCase& c = GetParam();
-  constexpr u16 kHolder = card::kHoldsFallenAttacker;  // 2600 ATK
+  constexpr CardNumber kHolder = card::kHoldsFallenAttacker;  // 2600 ATK
   const int holder_side = c.holder_attacks ? 0 : 1;
   board.monster(0, 0, c.holder_attacks ? kHolder : kLevel4);
   board.monster(1, 2, c.holder_attacks ? kLevel4 : kHolder);
   attack(0, 2);
 
   const int fallen_side = 1 - holder_side;
-  EXPECT_EQ(number_at(fallen_side, LOC_GRAVEYARD, 0), 0);
+  EXPECT_EQ(number_at(fallen_side, LOC_GRAVEYARD, 0), kNoCard);
   EXPECT_EQ(number_at(holder_side, LOC_SPELL_ZONE, 0), kLevel4);
   EXPECT_TRUE(zone_face_up(duel, holder_side, LOC_SPELL_ZONE));
 }
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Roles, BattleHoldTest,
 // per pass; an effect that leaves its link on the record loses it after it
 // ran, so the clean-up comes to its end.
 TEST_F(BattleTest, KeptEffectsThatLeaveTheirLinksDoNotHoldTheCleanUp) {
-  constexpr u16 kAvenger = card::kRevivesItsKill;
+  constexpr CardNumber kAvenger = card::kRevivesItsKill;
   board.monster(0, 0, kAtk1500);
   board.card_link(0, kPlayerRecordZone, kAvenger, LINK_LINGERING, 3);
   board.card_link(0, kPlayerRecordZone, kAvenger, LINK_LINGERING, 5);
@@ -318,7 +318,7 @@ TEST_F(BattleTest, TheDefenderDiscardsTheStopperToTakeNoDamage) {
   attack(0, 0);
 
   EXPECT_EQ(yes_no_asked, 1);
-  EXPECT_EQ(duel.rec.state.request.args[0], kDamageStopper);
+  EXPECT_EQ(duel.rec.state.request.args[0], card_number_value(kDamageStopper));
   EXPECT_EQ(lp(1), 8000);
   EXPECT_TRUE(zone_is_empty(duel, 1, 0));
   EXPECT_EQ(posted(EVT_BATTLE_CLEAR).size(), 1u);

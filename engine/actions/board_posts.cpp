@@ -52,14 +52,14 @@ int zone_remove_link_to(Duel& duel, int holder_player, int holder_zone, ZoneRef 
   return 1;
 }
 
-int zone_remove_card_links(Duel& duel, int player, int zone, u16 card_number, bool all) {
+int zone_remove_card_links(Duel& duel, int player, int zone, CardNumber card_number, bool all) {
   if (!zone_has_card_link(duel, player, zone, card_number)) return 0;
   evt_post_for(duel, EVT_LINK_REMOVE, player, card_index_of(duel, card_number), make_zone_ref(player, zone),
                all ? 0x0003 : 0x0103);
   return 1;
 }
 
-int zone_remove_player_links(Duel& duel, int player, u16 card_number, bool all) {
+int zone_remove_player_links(Duel& duel, int player, CardNumber card_number, bool all) {
   return zone_remove_card_links(duel, player, kPlayerRecordZone, card_number, all);
 }
 

@@ -19,8 +19,8 @@ int zone_add_link_unless_immune(Duel& duel, int player, u16 value, ZoneRef ref, 
 void zone_add_player_link(Duel& duel, int player, u16 value, u16 info);
 // 1 when the holder has a position link keyed to `key` and its removal was posted.
 int zone_remove_link_to(Duel& duel, int holder_player, int holder_zone, ZoneRef key, bool all);
-int zone_remove_card_links(Duel& duel, int player, int zone, u16 card_number, bool all);
-int zone_remove_player_links(Duel& duel, int player, u16 card_number, bool all);
+int zone_remove_card_links(Duel& duel, int player, int zone, CardNumber card_number, bool all);
+int zone_remove_player_links(Duel& duel, int player, CardNumber card_number, bool all);
 void zone_clear_link(Duel& duel, int player, int zone, int link_index);
 // Every link of the monsters of both players keyed to this position goes.
 void zone_unlink_monster(Duel& duel, int player, int zone);

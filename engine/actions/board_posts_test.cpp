@@ -184,7 +184,7 @@ TEST_F(Posts, AnActivationShownInTheGraveyardBringsTheCardToTheTop) {
   evt_show_card_effect(duel, 0, index_of(kGolem));
   evt_show_card_info(duel, 0, index_of(kGolem));
   pump();
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kSentinel, kGolem, kGolem}));
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<CardNumber>{kSentinel, kGolem, kGolem}));
   EXPECT_EQ(duel.rec.player(0).graveyard[2], first);  // that copy, not the newer one
   EXPECT_EQ(zone_number(0, 1), kSentinel);
 }
@@ -199,18 +199,18 @@ TEST_F(Posts, TheReseedCarriesTheNextRoll) {
 }
 
 TEST_F(Posts, TheReseedLeavesAShownHandAndClearsTheRevealMark) {
-  const std::initializer_list<u16> hand = {kGolem, kSentinel, kEquip, kField, kProtected, card::kGraveBanisher};
+  const std::initializer_list<CardNumber> hand = {kGolem, kSentinel, kEquip, kField, kProtected, card::kGraveBanisher};
   board.hand(1, hand);
   player_write_status_flag(duel, 1, turn_status::kHandShown, true);  // no shuffle
   player_write_status_flag(duel, 1, turn_status::kHandSeen, true);  // a hand card was revealed
   duel_post_reseed(duel, 1);
   pump();
-  EXPECT_EQ(pile(1, LOC_HAND), std::vector<u16>(hand));
+  EXPECT_EQ(pile(1, LOC_HAND), std::vector<CardNumber>(hand));
   EXPECT_FALSE(player_status(duel, 1, turn_status::kHandSeen));
 }
 
 TEST_F(Posts, TheReseedShufflesTheHandAlikeOnEveryCopy) {
-  const std::initializer_list<u16> hand = {kGolem, kSentinel, kEquip, kField, kProtected, card::kGraveBanisher};
+  const std::initializer_list<CardNumber> hand = {kGolem, kSentinel, kEquip, kField, kProtected, card::kGraveBanisher};
   board.hand(1, hand);
   Duel copy;
   copy.io = duel.io;
@@ -220,7 +220,7 @@ TEST_F(Posts, TheReseedShufflesTheHandAlikeOnEveryCopy) {
   const DuelEvent logged = posted().back();
   evt_post_quiet(copy, logged.code, logged.param1, logged.param2, logged.param3);
   testing::pump_events(copy);
-  std::vector<u16> shuffled = pile(1, LOC_HAND), original(hand);
+  std::vector<CardNumber> shuffled = pile(1, LOC_HAND), original(hand);
   EXPECT_NE(shuffled, original);
   for (int i = 0; i < copy.rec.player(1).hand_count; ++i) EXPECT_EQ(copy.rec.player(1).hand[i], duel.rec.player(1).hand[i]);
   std::sort(shuffled.begin(), shuffled.end());

@@ -14,36 +14,36 @@
 namespace engine {
 
 // Cards that act whenever they are sent to the graveyard, from a zone or a list.
-inline constexpr std::array<u16, 3> kActOnAnyGraveSend = {card::kGraveReturnsToDeckTop, card::kEquip500ReturnsToDeckTop,
+inline constexpr std::array<CardNumber, 3> kActOnAnyGraveSend = {card::kGraveReturnsToDeckTop, card::kEquip500ReturnsToDeckTop,
                                                           card::kBecomesWeakeningEquip};
 // Cards that act when they are sent from the field to the graveyard, not by
 // an extra cause (the chain sending its own resolved card), however they left
 // it: destroyed in battle or by an effect, tributed, sent.
-inline constexpr std::array<u16, 8> kActToGrave = {card::kBattleLossSearchAtk1500, card::kEquipAtk1000Recurs,
+inline constexpr std::array<CardNumber, 8> kActToGrave = {card::kBattleLossSearchAtk1500, card::kEquipAtk1000Recurs,
                                                    card::kEquipAtk500Burn,         card::kEquipDef800PayReturn,
                                                    card::kEquipBoth700Returns,     card::kEquipAtk700PayReturn,
                                                    card::kBattleLossSearchDef1500, card::kDeathStealsViaTether};
 // the same, while their use flag is clear
-inline constexpr std::array<u16, 2> kActToGraveUnlessUsed = {card::kFlipLife3000Debt5000, card::kGraveSummonFlip};
+inline constexpr std::array<CardNumber, 2> kActToGraveUnlessUsed = {card::kFlipLife3000Debt5000, card::kGraveSummonFlip};
 
-inline bool number_in(u16 number, std::initializer_list<u16> numbers) {
+inline bool number_in(CardNumber number, std::initializer_list<CardNumber> numbers) {
   return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
 }
 template <std::size_t N>
-constexpr bool number_in(u16 number, const std::array<u16, N>& numbers) {
+constexpr bool number_in(CardNumber number, const std::array<CardNumber, N>& numbers) {
   return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
 }
 template <std::size_t N>
-constexpr bool number_in(u16 number, const u16 (&numbers)[N]) {
+constexpr bool number_in(CardNumber number, const CardNumber (&numbers)[N]) {
   return std::find(std::begin(numbers), std::end(numbers), number) != std::end(numbers);
 }
 
 inline u16 zone_card_index(const Duel& duel, int player, int zone) {
   return card_word_index(zone_record(duel, player, zone).card);
 }
-inline u16 zone_card_number(const Duel& duel, int player, int zone) {
+inline CardNumber zone_card_number(const Duel& duel, int player, int zone) {
   const u16 index = zone_card_index(duel, player, zone);
-  return index == 0 ? 0 : card_number_of(duel, index);
+  return index == 0 ? kNoCard : card_number_of(duel, index);
 }
 inline bool record_face_up(const ZoneRecord& z) { return z.state & zone_state::kFaceUp; }
 inline bool record_defence(const ZoneRecord& z) { return z.state & zone_state::kDefence; }

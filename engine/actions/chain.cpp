@@ -25,7 +25,7 @@ namespace engine {
 
 namespace {
 // Continuous cards that stay on the field after their link resolved.
-inline constexpr std::array<u16, 5> kStayAfterResolving = {card::kCountingEquipMonster, card::kFlipFoeAndBanAttacks,
+inline constexpr std::array<CardNumber, 5> kStayAfterResolving = {card::kCountingEquipMonster, card::kFlipFoeAndBanAttacks,
                                                            card::kAttachTrapStopOrBoost, card::kHalfFoeAtkEquip,
                                                            card::kTimedAttackBan};
 

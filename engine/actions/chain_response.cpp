@@ -118,7 +118,7 @@ HumanAnswer human_response_frame(Duel& duel, int& step, const std::function<void
         if (action_code(duel) == ACT_VIEW_PILE) {
           duel.rec.state.action_mask &= static_cast<u16>(~action_bits::kChosen);
           duel.io.screen->flash_pile_sprite(card.player, card.location);
-          open_card_choice(duel, card.player, card.location - LOC_HAND, -1, card.location);
+          open_card_choice(duel, card.player, card.location - LOC_HAND, kNoCardNumber, card.location);
           step = kPoint;
           return HumanAnswer::Deciding;
         }

@@ -20,11 +20,11 @@ namespace engine {
 namespace {
 
 // act when discarded by their owner's own effect
-constexpr std::array<u16, 2> kActWhenOwnDiscard = {card::kOwnDiscardDraws2, card::kBurn1000};
+constexpr std::array<CardNumber, 2> kActWhenOwnDiscard = {card::kOwnDiscardDraws2, card::kBurn1000};
 constexpr int kMaxPicksToDeckTop = 5;
 
 // Cards whose effect is queued when they reach the graveyard from a list.
-bool queues_from_list(u16 number) { return number_in(number, kActOnAnyGraveSend); }
+bool queues_from_list(CardNumber number) { return number_in(number, kActOnAnyGraveSend); }
 
 // The words of EVT_MOVE_BY_SERIAL.
 u16 from_word(int player, int location, CardHandle handle) {
@@ -62,7 +62,7 @@ int grave_card_to_hand(Duel& duel, int player, CardWord card, int receiver, u16 
 // Same-name copies in the deck (owned by the player) and then the extra
 // deck, the first only unless `all`; `visit` gets the location and the card.
 template <typename Visit>
-int for_deck_copies(const Duel& duel, int player, u16 card_number, bool all, Visit visit) {
+int for_deck_copies(const Duel& duel, int player, CardNumber card_number, bool all, Visit visit) {
   const u16 wanted = card_index_of(duel, card_number);
   if (wanted == 0) return 0;
   int moved = 0;
@@ -123,7 +123,7 @@ void loc_banish_grave_card(Duel& duel, int player, CardWord card, int flag) {
             flag != 0 ? 1 : 0);
 }
 
-int loc_search_deck_to_hand(Duel& duel, int player, u16 card_number) {
+int loc_search_deck_to_hand(Duel& duel, int player, CardNumber card_number) {
   const PlayerBlock& pb = duel.rec.player(player);
   for (int i = 0; i < pb.deck_count; ++i) {
     if (card_word_number(duel, pb.deck[i]) != card_number) continue;
@@ -140,7 +140,7 @@ void zone_place_from_loc(Duel& duel, int player, int location, CardHandle handle
            static_cast<u16>(zone << 1 | (receiving_player & 1)), static_cast<u16>((defence ? 0x100 : 0) | (face_up ? 1 : 0)));
 }
 
-int zone_set_from_deck(Duel& duel, int player, u16 card_number, int zone) {
+int zone_set_from_deck(Duel& duel, int player, CardNumber card_number, int zone) {
   const u16 wanted = card_index_of(duel, card_number);
   const PlayerBlock& pb = duel.rec.player(player);
   for (int i = 0; i < pb.deck_count && wanted != 0; ++i) {
@@ -164,14 +164,14 @@ void loc_selected_to_deck_top(Duel& duel, int player) {
   }
 }
 
-int loc_deck_copies_to_removed(Duel& duel, int player, u16 card_number, bool all, int flag) {
+int loc_deck_copies_to_removed(Duel& duel, int player, CardNumber card_number, bool all, int flag) {
   return for_deck_copies(duel, player, card_number, all, [&](int location, CardWord card) {
     post_move(duel, from_word(player, location, card_word_handle(card)), to_word(card_word_owner(card), LOC_REMOVED, 1),
               flag != 0 ? 1 : 0);
   });
 }
 
-int loc_deck_copies_to_grave(Duel& duel, int player, u16 card_number, bool all, int flag) {
+int loc_deck_copies_to_grave(Duel& duel, int player, CardNumber card_number, bool all, int flag) {
   if (graveyard_banishes(duel)) return loc_deck_copies_to_removed(duel, player, card_number, all, flag);
   const bool queues = (card_number == card::kMilledReturnsToDeck && flag != 0) || queues_from_list(card_number);
   const int moved = for_deck_copies(duel, player, card_number, all, [&](int location, CardWord card) {
@@ -219,7 +219,7 @@ void loc_draw_cards(Duel& duel, int player, int count, bool reveal) {
     if (i >= pb.deck_count) continue;  // the playback marks the empty deck
     const CardWord card = pb.deck[i];
     const u16 index = card_word_index(card);
-    const u16 number = card_number_of(duel, index);
+    const CardNumber number = card_number_of(duel, index);
     // The link finders answer the link's position + 1, 0 when there is none.
     const int reveal_link = number == card::kFlipShuffleIntoFoeDeck ? player_find_reveal_link(duel, player, card) : 0;
     if (reveal_link > 0) {
@@ -263,7 +263,7 @@ void loc_mill(Duel& duel, int player, int count, int flag) {
   const PlayerBlock& pb = duel.rec.player(player);
   for (int i = 0; i < count; ++i) {
     const CardWord card = pb.deck[i];
-    const u16 number = card_word_number(duel, card);
+    const CardNumber number = card_word_number(duel, card);
     if ((number == card::kMilledReturnsToDeck && flag != 0) || queues_from_list(number))
       queue_card_effect(duel, card, kTriggerPlaceGrave, TRIGGER_FROM_ELSEWHERE, TRIG_MILLED, player, 0);
     if (card_word_owner(card) == player) ++own;
@@ -283,7 +283,7 @@ void loc_discard_to_grave(Duel& duel, int player, CardWord card, int cause) {
     return;
   }
   const int owner = card_word_owner(card);
-  const u16 number = card_word_number(duel, card);
+  const CardNumber number = card_word_number(duel, card);
   post_move(duel, from_word(player, LOC_HAND, card_word_handle(card)), to_word(owner, LOC_GRAVEYARD, 1),
             static_cast<u16>(cause));
   const bool caused_own = (cause & 1) && owner == (player & 1);
@@ -336,7 +336,7 @@ void loc_list_card_to_grave(Duel& duel, int player, int location, int index, Car
   const bool banishing = graveyard_banishes(duel);
   evt_post(duel, event_code_word(EVT_CARD_DESTROY, player), static_cast<u16>(location << 8 | (index & 0xFF)),
            banishing ? 16 : 1, flag != 0 ? 3 : 2);
-  const u16 number = card_word_number(duel, card);
+  const CardNumber number = card_word_number(duel, card);
   const int owner = card_word_owner(card);
   const bool counted = !banishing && !card_number_is_token(number);
   if (counted) duel.io.rules->count_sent_to_grave(duel, owner, 1);

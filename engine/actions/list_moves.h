@@ -19,17 +19,17 @@ int loc_grave_to_hand_shown(Duel& duel, int player, CardWord card);
 int loc_grave_to_opponent_hand(Duel& duel, const ChainLink& link, int player, CardWord card);
 void loc_banish_grave_card(Duel& duel, int player, CardWord card, int flag);
 // The first deck card from the top with exactly this number; 0 when none.
-int loc_search_deck_to_hand(Duel& duel, int player, u16 card_number);
+int loc_search_deck_to_hand(Duel& duel, int player, CardNumber card_number);
 void zone_place_from_loc(Duel& duel, int player, int location, CardHandle handle, int receiving_player, int zone,
                          bool face_up, bool defence);
 // The first deck card of the same name, face up in attack position; 0 when none.
-int zone_set_from_deck(Duel& duel, int player, u16 card_number, int zone);
+int zone_set_from_deck(Duel& duel, int player, CardNumber card_number, int zone);
 // The cards picked first to fifth in the choice list go on top of the deck,
 // the one picked first ending on top.
 void loc_selected_to_deck_top(Duel& duel, int player);
 // Returns the number of copies moved.
-int loc_deck_copies_to_removed(Duel& duel, int player, u16 card_number, bool all, int flag);
-int loc_deck_copies_to_grave(Duel& duel, int player, u16 card_number, bool all, int flag);
+int loc_deck_copies_to_removed(Duel& duel, int player, CardNumber card_number, bool all, int flag);
+int loc_deck_copies_to_grave(Duel& duel, int player, CardNumber card_number, bool all, int flag);
 // The caller has made sure a zone is free; returns the zone played to (-1
 // when none was free).
 int loc_play_spell_from_hand(Duel& duel, int player, int hand_index, int face);

@@ -18,11 +18,11 @@ using testing::Trigger;
 using testing::WatcherCall;
 using testing::queued_effects;
 
-constexpr u16 kGnasher = card::kGraveReturnsToDeckTop;  // ATK 2600, queues when it reaches the graveyard
-constexpr u16 kSpell = card::kOwnDiscardDraws2;
-constexpr u16 kProwler = card::kNormalBeast950;  // 2037 is its second printing
-constexpr u16 kForcedReveal = card::kPurgeFoeStrongMonsters;
-constexpr u16 kDiscardPenalty = card::kSpellFromFoeGrave;
+constexpr CardNumber kGnasher = card::kGraveReturnsToDeckTop;  // ATK 2600, queues when it reaches the graveyard
+constexpr CardNumber kSpell = card::kOwnDiscardDraws2;
+constexpr CardNumber kProwler = card::kNormalBeast950;  // 2037 is its second printing
+constexpr CardNumber kForcedReveal = card::kPurgeFoeStrongMonsters;
+constexpr CardNumber kDiscardPenalty = card::kSpellFromFoeGrave;
 
 using Lists = ActionsTest;
 
@@ -48,8 +48,8 @@ TEST_F(Lists, ForcedRevealSendsAStrongMonsterToTheGraveyardAndKeepsTheHandIndex)
                           ev(EVT_HAND_REVEAL, 0, kSentinel, 2, 0)}));
   EXPECT_EQ(triggers().back(), (Trigger{TRIG_DRAWN, 1u << 16}));
   pump();
-  EXPECT_EQ(pile(0, LOC_HAND), (std::vector<u16>{kGolem, kGolem, kSentinel}));
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<u16>{kGnasher});  // the strong monster
+  EXPECT_EQ(pile(0, LOC_HAND), (std::vector<CardNumber>{kGolem, kGolem, kSentinel}));
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<CardNumber>{kGnasher});  // the strong monster
   EXPECT_TRUE(pile(0, LOC_DECK).empty());
 }
 
@@ -65,8 +65,8 @@ TEST_F(Lists, ARevealedSpellIsDiscardedAndTheDrawTriggerLeftOut) {
   EXPECT_EQ(triggers().back(), (Trigger{TRIG_DISCARDED, 1}));
   EXPECT_EQ(rules.calls.back(), (WatcherCall{"draws", 1, 0}));
   pump();
-  EXPECT_EQ(pile(1, LOC_HAND), std::vector<u16>{kGolem});
-  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{kSpell});
+  EXPECT_EQ(pile(1, LOC_HAND), std::vector<CardNumber>{kGolem});
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<CardNumber>{kSpell});
   EXPECT_TRUE(player_status(duel, 1, turn_status::kHandSeen));  // revealed: the hand is reseeded later
 }
 
@@ -81,7 +81,7 @@ TEST_F(Lists, MillingMoreThanTheDeckHoldsMillsTheDeck) {
   EXPECT_EQ(triggers(), (std::vector<Trigger>{{TRIG_MILLED, 0}}));
   EXPECT_EQ(rules.calls, (std::vector<WatcherCall>{{"sent", 0, 3}, {"sent", 1, 0}}));
   pump();
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kGolem, kGnasher, kSentinel}));
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<CardNumber>{kGolem, kGnasher, kSentinel}));
 }
 
 TEST_F(Lists, MillingWhileTheGraveyardBanishesRemovesWithoutTriggers) {
@@ -107,8 +107,8 @@ TEST_F(Lists, DiscardingWhileTheGraveyardBanishesRemovesTheCard) {
                                                                    move_to(0, LOC_REMOVED, 0), 0)});
   EXPECT_EQ(triggers(), (std::vector<Trigger>{{TRIG_DISCARDED, 0}}));
   pump();
-  EXPECT_EQ(pile(0, LOC_REMOVED), std::vector<u16>{kSentinel});
-  EXPECT_EQ(pile(0, LOC_HAND), std::vector<u16>{kGolem});
+  EXPECT_EQ(pile(0, LOC_REMOVED), std::vector<CardNumber>{kSentinel});
+  EXPECT_EQ(pile(0, LOC_HAND), std::vector<CardNumber>{kGolem});
 }
 
 TEST_F(Lists, DiscardingCountsForTheWatchersAndTriggers) {
@@ -121,7 +121,7 @@ TEST_F(Lists, DiscardingCountsForTheWatchersAndTriggers) {
   ASSERT_EQ(queued_effects().size(), 1u);
   EXPECT_EQ(queued_effects()[0].word >> 25 & 0x3F, static_cast<u32>(TRIG_SENT_TO_GRAVE));
   pump();
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<u16>{kGnasher});
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<CardNumber>{kGnasher});
   EXPECT_TRUE(pile(0, LOC_HAND).empty());
 }
 
@@ -134,7 +134,7 @@ TEST_F(Lists, DiscardingTheCardNamedByThePenaltyLinkCostsLifePoints) {
   EXPECT_EQ(posted(EVT_LP_LOSS), std::vector<DuelEvent>{ev(EVT_LP_LOSS, 0, 2000, 0, 1)});
   pump();
   EXPECT_EQ(duel.rec.player(0).life_points, kStartingLifePoints - 2000);
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<u16>{kGolem});
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<CardNumber>{kGolem});
 }
 
 TEST_F(Lists, SelectedCardsGoOnTopPickedFirstEndingOnTop) {
@@ -169,8 +169,8 @@ TEST_F(Lists, DeckSearchesMatchNumbersExactlyAndSetsMatchNames) {
                           ev(EVT_MOVE_BY_SERIAL, 0, move_from(0, LOC_DECK, first_printing), move_to(0, LOC_HAND, 1), 0),
                           ev(EVT_MOVE_CARD, 0, static_cast<u16>(LOC_DECK << 1 | second_printing << 8), 2 << 1, 1)}));
   pump();
-  EXPECT_EQ(pile(0, LOC_HAND), (std::vector<u16>{kGolem, kProwler}));
-  EXPECT_EQ(pile(0, LOC_DECK), std::vector<u16>{kGolem});
+  EXPECT_EQ(pile(0, LOC_HAND), (std::vector<CardNumber>{kGolem, kProwler}));
+  EXPECT_EQ(pile(0, LOC_DECK), std::vector<CardNumber>{kGolem});
   EXPECT_EQ(zone_number(0, 2), card::kNormalBeast950Reprint);
   EXPECT_EQ(zone_record(duel, 0, 2).state & (zone_state::kFaceUp | zone_state::kDefence), zone_state::kFaceUp);
 }
@@ -184,8 +184,8 @@ TEST_F(Lists, DeckCopiesGoToTheGraveyardTheFirstOrAll) {
   EXPECT_EQ(moves[2].param1, move_from(0, LOC_DECK, card_word_handle(duel.rec.player(0).deck[2])));
   EXPECT_EQ(moves[2].param3, 1);
   pump();  // the first copy is moved twice: the second move finds it gone and does nothing
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kProwler, card::kNormalBeast950Reprint}));
-  EXPECT_EQ(pile(0, LOC_DECK), std::vector<u16>{kGolem});
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<CardNumber>{kProwler, card::kNormalBeast950Reprint}));
+  EXPECT_EQ(pile(0, LOC_DECK), std::vector<CardNumber>{kGolem});
 }
 
 TEST_F(Lists, GraveyardCardsReturnToTheHandOrTheExtraDeck) {
@@ -203,8 +203,8 @@ TEST_F(Lists, GraveyardCardsReturnToTheHandOrTheExtraDeck) {
                           ev(EVT_MOVE_BY_SERIAL, 0, move_from(0, LOC_GRAVEYARD, card_word_handle(fusion)),
                              move_to(0, LOC_EXTRA_DECK, 1), 0)}));
   pump();
-  EXPECT_EQ(pile(0, LOC_HAND), (std::vector<u16>{kGolem, kGolem}));
-  EXPECT_EQ(pile(0, LOC_EXTRA_DECK), std::vector<u16>{kFusion});
+  EXPECT_EQ(pile(0, LOC_HAND), (std::vector<CardNumber>{kGolem, kGolem}));
+  EXPECT_EQ(pile(0, LOC_EXTRA_DECK), std::vector<CardNumber>{kFusion});
   EXPECT_TRUE(pile(0, LOC_GRAVEYARD).empty());
 }
 
@@ -218,8 +218,8 @@ TEST_F(Lists, APlayedFieldSpellReplacesTheFieldSpellThere) {
   pump();
   EXPECT_EQ(zone_number(0, kFieldZone), kField);
   EXPECT_NE(zone_record(duel, 0, kFieldZone).card, duel.rec.player(0).graveyard[0]);  // the new copy
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<u16>{kField});
-  EXPECT_EQ(pile(0, LOC_HAND), std::vector<u16>{kGolem});
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<CardNumber>{kField});
+  EXPECT_EQ(pile(0, LOC_HAND), std::vector<CardNumber>{kGolem});
 }
 
 TEST_F(Lists, ASpellFromTheHandTakesTheFirstFreeSpellZone) {
@@ -249,23 +249,23 @@ TEST_F(Lists, HandAndGraveyardCardsGoToTheDeckAndTheRemovedPile) {
   EXPECT_EQ(moves[2].param2, move_to(0, LOC_REMOVED, 1));  // behind the removed card already there
   EXPECT_EQ(moves[2].param3, 2);
   pump();
-  EXPECT_EQ(pile(0, LOC_DECK), std::vector<u16>{kGolem});
-  EXPECT_EQ(pile(0, LOC_EXTRA_DECK), std::vector<u16>{kFusion});
-  EXPECT_EQ(pile(0, LOC_REMOVED), (std::vector<u16>{kSentinel, kSentinel}));
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<u16>{kGolem});
+  EXPECT_EQ(pile(0, LOC_DECK), std::vector<CardNumber>{kGolem});
+  EXPECT_EQ(pile(0, LOC_EXTRA_DECK), std::vector<CardNumber>{kFusion});
+  EXPECT_EQ(pile(0, LOC_REMOVED), (std::vector<CardNumber>{kSentinel, kSentinel}));
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<CardNumber>{kGolem});
   EXPECT_TRUE(pile(0, LOC_HAND).empty());
 }
 
 // Every list move on one board, played to idle: the piles afterwards.
 struct Piles {
-  std::vector<u16> hand, deck, extra, grave, removed, opponent_hand;
+  std::vector<CardNumber> hand, deck, extra, grave, removed, opponent_hand;
   friend bool operator==(const Piles&, const Piles&) = default;
 };
 
 void PrintTo(const Piles& p, std::ostream* os) {
-  const auto list = [os](const char* name, const std::vector<u16>& v) {
+  const auto list = [os](const char* name, const std::vector<CardNumber>& v) {
     *os << name << "{";
-    for (u16 n : v) *os << n << " ";
+    for (CardNumber n : v) *os << n << " ";
     *os << "} ";
   };
   list("hand", p.hand), list("deck", p.deck), list("extra", p.extra), list("grave", p.grave);
@@ -335,15 +335,15 @@ INSTANTIATE_TEST_SUITE_P(Moves, ListMoves, ::testing::ValuesIn(kListMoves),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lists, TheWorldBreakerSentFromTheDeckDestroysTheFaceUpWorldBoundMonsters) {
-  constexpr u16 kWorldBreaker = card::kWorldPermit;
+  constexpr CardNumber kWorldBreaker = card::kWorldPermit;
   board.deck(0, {kWorldBreaker});
   board.monster(0, 0, card::kWorldBound);
   board.monster(1, 1, card::kWorldBound);
   board.monster(1, 2, card::kWorldBound, Pos::Defence, Face::Down);
   loc_deck_card_to_grave(duel, 0, 0, 0);
   pump();
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kWorldBreaker, card::kWorldBound}));
-  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{card::kWorldBound});
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<CardNumber>{kWorldBreaker, card::kWorldBound}));
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<CardNumber>{card::kWorldBound});
   EXPECT_EQ(zone_number(1, 2), card::kWorldBound);
   EXPECT_TRUE(pile(0, LOC_DECK).empty());
 }

@@ -22,7 +22,7 @@ namespace {
 
 // Cards of the menu's rules.
 // face-up monsters activated in the standby phase
-constexpr u16 kStandbyMonsters[] = {card::kStandbyTributeDestroyTwo, card::kStandbyPeekFaceDown};
+constexpr CardNumber kStandbyMonsters[] = {card::kStandbyTributeDestroyTwo, card::kStandbyPeekFaceDown};
 constexpr int kSubtypeEquip = 3;       // a set one shows the hint of its kind first
 
 // Cards activated from a pile (the deck or the graveyard) through the pile menu.
@@ -40,7 +40,7 @@ void hint(Duel& duel, int id) { duel_help_hint(duel, duel.rec.local_player(), id
 
 u16 bit_if(bool on, int code) { return on ? action_bit(code) : 0; }
 
-u16 number_of(const Duel& duel, u16 card_index) { return card_index == 0 ? 0 : card_number_of(duel, card_index); }
+CardNumber number_of(const Duel& duel, u16 card_index) { return card_index == 0 ? kNoCard : card_number_of(duel, card_index); }
 
 // What a spell or trap in hand loses while a card forbids it.
 u16 spell_trap_locks(const Duel& duel, int player, const PrintedCard& printed, u16 mask) {

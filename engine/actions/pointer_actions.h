@@ -38,7 +38,7 @@ u16 act_spell_trap_actions(Duel& duel, u16 card_index, int player, int spell_zon
 // player's own extra deck; the effects some cards activate from a pile.
 u16 act_pile_view_bit(const Duel& duel, int player, int location);
 struct PileEffect {
-  u16 card_number;
+  CardNumber card_number;
   u16 location;
 };
 // The packed word of the first pile effect of the location the card rules

@@ -10,13 +10,13 @@
 namespace engine::testing {
 namespace {
 
-constexpr u16 kLevel4 = card::kNormalWyrm1350;
-constexpr u16 kLevel5 = card::kNormalPhantom1650;
-constexpr u16 kGolem = card::kNormalSorcerer650;
-constexpr u16 kTrap = card::kPurgeFoeStrongMonsters;
-constexpr u16 kSpell = card::kMilledReturnsToDeck;
-constexpr u16 kQuickPlay = card::kQuickAtk500;
-constexpr u16 kEquipSpell = card::kEquipUmbral400;
+constexpr CardNumber kLevel4 = card::kNormalWyrm1350;
+constexpr CardNumber kLevel5 = card::kNormalPhantom1650;
+constexpr CardNumber kGolem = card::kNormalSorcerer650;
+constexpr CardNumber kTrap = card::kPurgeFoeStrongMonsters;
+constexpr CardNumber kSpell = card::kMilledReturnsToDeck;
+constexpr CardNumber kQuickPlay = card::kQuickAtk500;
+constexpr CardNumber kEquipSpell = card::kEquipUmbral400;
 
 constexpr u16 bits(std::initializer_list<int> codes) {
   u16 mask = 0;

@@ -20,7 +20,7 @@ namespace {
 constexpr int kControlDamage = 2000;
 constexpr int kControlGain = 3000;
 // Equip cards whose target rule is asked again while they stay attached.
-constexpr std::array<u16, 34> kTargetRuleEquips = {card::kEquipSerpent300,        card::kEquipUmbral400,
+constexpr std::array<CardNumber, 34> kTargetRuleEquips = {card::kEquipSerpent300,        card::kEquipUmbral400,
                                                    card::kEquipBeast300,          card::kEquipPyre300,
                                                    card::kEquipPyre700,           card::kEquipRadiant400,
                                                    card::kEquipStone300,          card::kEquipTerra400,
@@ -38,15 +38,15 @@ constexpr std::array<u16, 34> kTargetRuleEquips = {card::kEquipSerpent300,      
                                                    card::kSerpentEquipAtk700,     card::kTerraBane,
                                                    card::kSpriteOnlyEquip300,     card::kMakesSerpentKnight};
 // Cards whose lingering or parameter links give control of the monster.
-constexpr std::array<u16, 9> kControllingLinkCards = {
+constexpr std::array<CardNumber, 9> kControllingLinkCards = {
     card::kPassedControlDrains300, card::kFlipSwapsControl,     card::kStealRedirectsAttack,
     card::kControlFoeUntilTurnEnd, card::kEquipTakesFoeControl, card::kDestroyAndGiveMonster,
     card::kFlipStealsUndead,       card::kControlTether,        card::kBanishesBeasts};
 // act when turned from attack to defence position
-constexpr std::array<u16, 3> kActWhenLowered = {card::kLoweredDestroysFoe, card::kLoweredShufflesDeck,
+constexpr std::array<CardNumber, 3> kActWhenLowered = {card::kLoweredDestroysFoe, card::kLoweredShufflesDeck,
                                                 card::kLoweredReturnsHand};
 // destroyed when the card they hold leaves
-constexpr std::array<u16, 2> kHoldingKeepers = {card::kLockAndWeaken700, card::kSpellOwnerDrain500};
+constexpr std::array<CardNumber, 2> kHoldingKeepers = {card::kLockAndWeaken700, card::kSpellOwnerDrain500};
 
 struct Place {
   int player;
@@ -59,9 +59,9 @@ CardPlaceWord place_word(const ZoneRecord& z, int player, int zone, bool defence
   return make_card_place_word(card_word_handle(z.card), player, zone, defence, face_up);
 }
 
-bool target_rule_checked(u16 number) { return number_in(number, kTargetRuleEquips); }
+bool target_rule_checked(CardNumber number) { return number_in(number, kTargetRuleEquips); }
 
-bool controlling_link_card(u16 number) { return number_in(number, kControllingLinkCards); }
+bool controlling_link_card(CardNumber number) { return number_in(number, kControllingLinkCards); }
 
 // Destroys the card at `at` on behalf of (side, card).
 void destroy_for(Duel& duel, Place at, int side, u16 source_card) {
@@ -79,7 +79,7 @@ int zone_change_position(Duel& duel, int player, int zone, bool flip, bool run_e
   const bool was_face_up = record_face_up(z);
   const bool face_up = flip ? !was_face_up : was_face_up;
   const CardPlaceWord place = place_word(z, player, zone, !was_defence, face_up);
-  const u16 number = zone_card_number(duel, player, zone);
+  const CardNumber number = zone_card_number(duel, player, zone);
   if (set_flag) zone_set_flag(duel, player, zone, zone_bit::kPositionLockedThisTurn, true);
 
   if (face_up) {
@@ -237,7 +237,7 @@ void zone_release_face_down(Duel& duel, int player, int zone, int /*flag*/) {
       const int kind = link_kind(links.link_info[i]);
       const Place at = place_of(links.link_value[i]);
       if (!holds_card(duel, at)) continue;
-      const u16 number = zone_card_number(duel, at.player, at.zone);
+      const CardNumber number = zone_card_number(duel, at.player, at.zone);
       const bool held_by_keeper = (kind == LINK_HOLD || (kind >= 6 && kind <= 8)) &&
                                   number_in(number, kHoldingKeepers) &&
                                   record_live(zone_record(duel, at.player, at.zone));
@@ -285,7 +285,7 @@ void zone_apply_control_change(Duel& duel, ZoneRef from, ZoneRef to) {
         zone_card_number(duel, at.player, at.zone) == card::kEquipDoomsMonster)
       evt_post(duel, event_code_word(EVT_COUNTER_SET, at.player), static_cast<u16>(at.zone), 0, 0);
   }
-  const u16 number = zone_card_number(duel, f.player, f.zone);
+  const CardNumber number = zone_card_number(duel, f.player, f.zone);
   if ((number != card::kControlPaysDamage && number != card::kControlLossGivesLife) || t.zone >= kMonsterZoneCount ||
       !(z.state & zone_state::kUseFlag))
     return;
@@ -323,7 +323,7 @@ namespace {
       const Place at = place_of(value);
       if (equips_frozen || !holds_card(duel, at)) continue;
       const ZoneRecord& e = zone_record(duel, at.player, at.zone);
-      const u16 number = zone_card_number(duel, at.player, at.zone);
+      const CardNumber number = zone_card_number(duel, at.player, at.zone);
       if (number != card::kEquipTakesFoeControl && number != card::kBanishesBeasts && number != card::kControlTether)
         continue;
       if (!record_live(e) || (card_type(duel, card_word_index(e.card)) != kTypeTrap && is_protected())) continue;
@@ -366,7 +366,7 @@ int zone_fix_control_links(Duel& duel, int player, int zone) {
     const Place at = place_of(z.link_value[i]);
     if (!holds_card(duel, at)) continue;
     const ZoneRecord& e = zone_record(duel, at.player, at.zone);
-    const u16 number = zone_card_number(duel, at.player, at.zone);
+    const CardNumber number = zone_card_number(duel, at.player, at.zone);
     if (!record_face_up(e) || (e.zone_flags & zone_flag::kEffectsNegated)) continue;
     if (number != card::kEquipTakesFoeControl && number != card::kBanishesBeasts && number != card::kControlTether)
       continue;

@@ -17,12 +17,12 @@ using testing::Pos;
 using testing::Trigger;
 using testing::queued_effects;
 
-constexpr u16 kFlipper = card::kFlipShuffleIntoFoeDeck;   // has a flip effect
-constexpr u16 kGuard = card::kLoweredDestroysFoe;         // queues when turned from attack to defence
-constexpr u16 kShuffler = card::kLoweredShufflesDeck;     // the same
-constexpr u16 kDeckReturner = card::kLoweredReturnsHand;  // the same
-constexpr u16 kControlEquip = card::kEquipTakesFoeControl;
-constexpr u16 kFaceDownLock = card::kFaceUpSets;
+constexpr CardNumber kFlipper = card::kFlipShuffleIntoFoeDeck;   // has a flip effect
+constexpr CardNumber kGuard = card::kLoweredDestroysFoe;         // queues when turned from attack to defence
+constexpr CardNumber kShuffler = card::kLoweredShufflesDeck;     // the same
+constexpr CardNumber kDeckReturner = card::kLoweredReturnsHand;  // the same
+constexpr CardNumber kControlEquip = card::kEquipTakesFoeControl;
+constexpr CardNumber kFaceDownLock = card::kFaceUpSets;
 
 using Positions = ActionsTest;
 
@@ -40,7 +40,7 @@ TEST_F(Positions, PositionChangesRefuseEmptyAndNonMonsterZones) {
 // Each card the change from attack to defence wakes is a monster, which the
 // change can reach (the board refuses another card in a monster zone).
 TEST_F(Positions, APositionChangePostsItsEventAndQueuesTheCardsThatReact) {
-  for (const u16 number : {kGuard, kShuffler, kDeckReturner}) {
+  for (const CardNumber number : {kGuard, kShuffler, kDeckReturner}) {
     SCOPED_TRACE(number);
     shell.log.clear();
     queued_effects().clear();
@@ -212,7 +212,7 @@ TEST_F(Positions, AnEquipRefusedByItsTargetRuleIsDestroyed) {
   zone_check_attachments(duel, 0, 0);
   EXPECT_EQ(posted(EVT_CARD_DESTROY), std::vector<DuelEvent>{ev(EVT_CARD_DESTROY, 1, 6, 1, send_flag::kDestroyed)});
   pump();
-  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{kEquip});
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<CardNumber>{kEquip});
   EXPECT_EQ(zone_number(0, 0), kGolem);
   EXPECT_EQ(zone_record(duel, 0, 0).link_count, 0);  // no link to the empty zone is left behind
 }
@@ -226,7 +226,7 @@ TEST_F(Positions, AFaceDownMonsterReleasesItsAttachments) {
   zone_check_attachments(duel, 0, 0);
   EXPECT_EQ(posted_codes(), (std::vector<u16>{EVT_CARD_DESTROY, EVT_LINK_REMOVE}));
   pump();
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<u16>{kEquip});
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<CardNumber>{kEquip});
   EXPECT_EQ(zone_record(duel, 0, 0).link_count, 0);
   EXPECT_EQ(zone_record(duel, 1, 1).link_count, 0);
   EXPECT_EQ(zone_number(0, 0), kGolem);
@@ -264,7 +264,7 @@ TEST_F(Positions, AMonsterWhoseControllerChangedMovesOrIsDestroyed) {
             std::vector<DuelEvent>{ev(EVT_CARD_DESTROY, 0, 3, 1, send_flag::kDestroyed | send_flag::kOtherSide)});
   pump();
   EXPECT_TRUE(zone_is_empty(duel, 0, 3));
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<u16>{kGolem});
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), std::vector<CardNumber>{kGolem});
 }
 
 TEST_F(Positions, TakingOverTheDamagingCardCostsItsNewControllerOnce) {
@@ -285,7 +285,7 @@ TEST_F(Positions, TakingOverTheDamagingCardCostsItsNewControllerOnce) {
 }
 
 TEST_F(Positions, TakingOverTheGivingCardPaysItsOldController) {
-  constexpr u16 kControlGivesLife = card::kControlLossGivesLife;
+  constexpr CardNumber kControlGivesLife = card::kControlLossGivesLife;
   board.monster(0, 2, kControlGivesLife).state |= zone_state::kUseFlag;
   EXPECT_EQ(zone_move_card(duel, 0, make_zone_ref(0, 2), make_zone_ref(1, 4)), 1);
   EXPECT_EQ(posted_codes(), (std::vector<u16>{EVT_ZONE_MOVE, EVT_ACTIVATE, EVT_LP_GAIN, EVT_ZONE_USE_FLAG}));

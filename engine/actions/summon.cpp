@@ -35,7 +35,7 @@ using namespace summon_card;
 // The cards the summon rules test, beside the summons by their own
 // procedure and the monsters their summon wakes (summon.h):
 constexpr int kLowFlipLevel = 2;
-constexpr std::array<u16, 2> kActOnSpecialSummon = {card::kCopiesFoePrintedStats, card::kSummonBanFusion};
+constexpr std::array<CardNumber, 2> kActOnSpecialSummon = {card::kCopiesFoePrintedStats, card::kSummonBanFusion};
 
 bool has_free_zone(const Duel& duel, int player) { return zone_first_free_monster_zone(duel, player) >= 0; }
 RulesPort& rules(Duel& duel) { return *duel.io.rules; }
@@ -94,17 +94,17 @@ CardPlaceWord summoned_place(const Duel& duel, const SummonRecord& s) {
 
 // ---- the checks -----------------------------------------------------------
 
-bool zone_holds_number(const Duel& duel, int player, int zone, u16 number) {
+bool zone_holds_number(const Duel& duel, int player, int zone, CardNumber number) {
   return !zone_is_empty(duel, player, zone) && zone_card_number(duel, player, zone) == number;
 }
 
 // The zone of an own monster of this number that may be tributed, or -1.
-int own_tributable(const Duel& duel, int player, u16 number) {
+int own_tributable(const Duel& duel, int player, CardNumber number) {
   for (int zone = 0; zone < kMonsterZoneCount; ++zone)
     if (zone_holds_number(duel, player, zone, number) && zone_can_tribute(duel, player, player, zone)) return zone;
   return -1;
 }
-int opponent_face_up_tributable(const Duel& duel, int player, u16 number) {
+int opponent_face_up_tributable(const Duel& duel, int player, CardNumber number) {
   const int opponent = opponent_of(player);
   for (int zone = 0; zone < kMonsterZoneCount; ++zone)
     if (zone_holds_number(duel, opponent, zone, number) && zone_face_up(duel, opponent, zone) &&
@@ -117,9 +117,9 @@ int opponent_face_up_tributable(const Duel& duel, int player, u16 number) {
 // monster), and either a zone is free or one of the own monsters among them
 // stands in an open slot.
 template <std::size_t N>
-bool materials_present(const Duel& duel, int player, const std::array<u16, N>& numbers, bool hand_counts) {
+bool materials_present(const Duel& duel, int player, const std::array<CardNumber, N>& numbers, bool hand_counts) {
   bool open_slot = has_free_zone(duel, player);
-  for (u16 number : numbers) {
+  for (CardNumber number : numbers) {
     const int own = own_tributable(duel, player, number);
     if (own >= 0 && zone_monster_slot_open(duel, player, own)) open_slot = true;
     const bool in_hand = hand_counts && hand_find_number(duel, player, number) >= 0;
@@ -166,19 +166,19 @@ bool level_rule_allows(Duel& duel, int player, int level, int tributes, bool any
 
 // A monster of the player counts for a graveyard summon: a beast for
 // card::kBanishesBeasts, else one of the card's attribute.
-bool banish_candidate(const Duel& duel, int player, int zone, u16 number, u16 card_index) {
+bool banish_candidate(const Duel& duel, int player, int zone, CardNumber number, u16 card_index) {
   if (zone_is_empty(duel, player, zone)) return false;
   if (number == card::kBanishesBeasts) return zone_get_type(duel, player, zone) == monster_type::kBeast;
   return zone_get_attribute(duel, player, zone) == card_printed(duel, card_index).attribute;
 }
 
-int count_banish_candidates(const Duel& duel, int player, u16 number, u16 card_index) {
+int count_banish_candidates(const Duel& duel, int player, CardNumber number, u16 card_index) {
   int n = 0;
   for (int zone = 0; zone < kMonsterZoneCount; ++zone) n += banish_candidate(duel, player, zone, number, card_index);
   return n;
 }
 
-bool own_condition_met(Duel& duel, int player, u16 card_index, u16 number) {
+bool own_condition_met(Duel& duel, int player, u16 card_index, CardNumber number) {
   const int opponent = opponent_of(player);
   if (number_in(number, kKnightTributeSummons)) return any_linked_tribute(duel, player, card_index);
   if (number == card::kTrioSummon)
@@ -228,14 +228,14 @@ int summon_zone_available(const Duel& duel, int player, bool any_tribute) {
   return 0;
 }
 
-int summon_banish_count(u16 card_number) {
+int summon_banish_count(CardNumber card_number) {
   for (const BanishingSummon& summon : kBanishingSummons)
     if (summon.card_number == card_number) return summon.monsters;
   return 0;
 }
 
 bool card_summon_opens_window(const Duel& duel, u16 card_index) {
-  const u16 n = card_number_of(duel, card_index);
+  const CardNumber n = card_number_of(duel, card_index);
   return number_in(n, kKnightTributeSummons) || card_is_world_bound(duel, card_index) ||
          number_in(n, {card::kTrioSummon, card::kTrioTributeAndReturn, card::kEffectOnlySummon,
                        card::kDeathStealsViaTether, card::kCrowdedSummon, card::kGraveSummonOffer}) ||
@@ -272,7 +272,7 @@ int summon_check_normal(Duel& duel, int player, u16 card_index) {
 
 int summon_check_special(Duel& duel, int player, u16 card_index) {
   if (card_index == 0) return 0;
-  const u16 number = card_number_of(duel, card_index);
+  const CardNumber number = card_number_of(duel, card_index);
   if (number != card::kHandSummonWithPartner && card_name_is_sealed(duel, card_index, -1)) {
     duel_help_hint(duel, player, HINT_NAME_SEALED);
     return 0;
@@ -449,7 +449,7 @@ bool destination_holds_card(Duel& duel) {
   return !zone_is_empty(duel, summoner(s), destination(s));
 }
 
-u16 summoned_number(Duel& duel) { return card_number_of(duel, summoned_index(pending(duel))); }
+CardNumber summoned_number(Duel& duel) { return card_number_of(duel, summoned_index(pending(duel))); }
 
 // Tribute marks, then the tributes.
 void take_tributes(Duel& duel) {
@@ -490,7 +490,7 @@ void after_normal_or_flip_summon(Duel& duel, int code, bool flip) {
   const SummonRecord& s = pending(duel);
   const int player = summoner(s);
   const int zone = destination(s);
-  const u16 number = summoned_number(duel);
+  const CardNumber number = summoned_number(duel);
   rules(duel).on_summon_gain_lp(duel, player, zone);
   const bool live = summoned_live(duel);
   const bool from_defence = (s.work[1] & 0xFF) != 0;
@@ -539,7 +539,7 @@ int response_window(Duel& duel, int code) {
       for (;;) {
         const int player = asked();
         for (int i = entry(); i < static_cast<int>(kResponseSetCards.size()); ++i) {
-          const u16 number = kResponseSetCards[i];
+          const CardNumber number = kResponseSetCards[i];
           if (zone_count_ready_set_cards(duel, player, number) == 0) continue;
           const int zone = zone_find_ready_set_card(duel, player, number);
           if (zone < 0) continue;
@@ -600,7 +600,7 @@ bool ask_position(Duel& duel) {
   if (duel.rec.is_cpu(player)) {
     answer = rules(duel).cpu_choose_summon_position(duel, player, summoned_index(s), target_face_up(s), 0);
   } else if (sub_step(s) != kPositionAnswer) {
-    ask_player(duel, 247, DLG_TWO_CARD_CHOICE, summoned_number(duel) + (target_face_up(s) ? 0u : 0x10000u));
+    ask_player(duel, 247, DLG_TWO_CARD_CHOICE, card_number_value(summoned_number(duel)) + (target_face_up(s) ? 0u : 0x10000u));
     set_sub_step(s, kPositionAnswer);
     return false;
   } else {

@@ -27,18 +27,18 @@ enum SummonTriggerCode : int {
 // The cards summoned by their own procedure, which the checks and the summon
 // action share, and the cards their procedures take.
 namespace summon_card {
-inline constexpr std::array<u16, 3> kKnightTributeSummons = {
+inline constexpr std::array<CardNumber, 3> kKnightTributeSummons = {
     card::kHostTribute2Counters, card::kHostTribute4Counters,
     card::kHostTribute6Counters};  // tribute the knight whose equip has counters
-inline constexpr std::array<u16, 3> kTrioCards = {card::kZeroAttackerAtkSerpentBlaze, card::kZeroAttackerAtkTidal,
+inline constexpr std::array<CardNumber, 3> kTrioCards = {card::kZeroAttackerAtkSerpentBlaze, card::kZeroAttackerAtkTidal,
                                                   card::kZeroAttackerAtkSerpentGale};
-inline constexpr std::array<u16, 3> kStageCards = {card::kNormalStone2150, card::kNormalSorcerer900,
+inline constexpr std::array<CardNumber, 3> kStageCards = {card::kNormalStone2150, card::kNormalSorcerer900,
                                                    card::kNormalPyre1400};
 // Summoned by removing graveyard monsters of their attribute from play
-inline constexpr std::array<u16, 2> kTributeKeys = {card::kNormalFiend2750, card::kNormalKnight1250};
+inline constexpr std::array<CardNumber, 2> kTributeKeys = {card::kNormalFiend2750, card::kNormalKnight1250};
 // (beasts for card::kBanishesBeasts), and how many each.
 struct BanishingSummon {
-  u16 card_number;
+  CardNumber card_number;
   int monsters;
 };
 inline constexpr BanishingSummon kBanishingSummons[] = {
@@ -47,7 +47,7 @@ inline constexpr BanishingSummon kBanishingSummons[] = {
 };
 // The set counter traps that negate a summon, asked about in the summon's
 // response window in this order.
-inline constexpr std::array<u16, 2> kResponseSetCards = {card::kTributeNegateSummon, card::kHalfLifeNegateAny};
+inline constexpr std::array<CardNumber, 2> kResponseSetCards = {card::kTributeNegateSummon, card::kHalfLifeNegateAny};
 
 // What a monster's own rule does once it is normal or flip summoned, and
 // which of those summons wake it. A normal summon wakes only a monster that
@@ -62,7 +62,7 @@ enum class Does : u8 {
   DestroyItself,  // its activation is shown and it destroys itself
 };
 struct AfterSummon {
-  u16 card;
+  CardNumber card;
   Wakes wakes;
   Does does;
 };
@@ -79,7 +79,7 @@ inline constexpr AfterSummon kAfterSummon[] = {
     {card::kSelfDestroysOnSummon, Wakes::Normal, Does::DestroyItself},
 };
 // Whether a normal summon that brings the monster face up destroys it.
-constexpr bool destroyed_when_normal_summoned(u16 number) {
+constexpr bool destroyed_when_normal_summoned(CardNumber number) {
   for (const AfterSummon& row : kAfterSummon)
     if (row.card == number && row.wakes == Wakes::Normal && row.does == Does::DestroyItself) return true;
   return false;
@@ -108,7 +108,7 @@ int summon_check_special(Duel& duel, int player, u16 card_index);
 // may tribute standing in an open slot.
 int summon_zone_available(const Duel& duel, int player, bool any_tribute);
 // The monsters a graveyard summon removes from play, by card number.
-int summon_banish_count(u16 card_number);
+int summon_banish_count(CardNumber card_number);
 // Whether a summon by the monster's own condition opens the response window.
 bool card_summon_opens_window(const Duel& duel, u16 card_index);
 

@@ -46,7 +46,7 @@ struct Action {
   SummonRecord& s() const { return duel.rec.summon; }
   int player() const { return (st().action_choice[2] >> 8) & 1; }
   u16 card() const { return static_cast<u16>((st().phase_work >> 16) & card_word_bits::kIndexMask); }
-  u16 number() const { return card_number_of(duel, card()); }
+  CardNumber number() const { return card_number_of(duel, card()); }
   int hand_index() const { return st().action_choice[3] & 0xFF; }
   void set_hand_index(int index) const {
     st().action_choice[3] = static_cast<u16>((st().action_choice[3] & 0xFF00) | (index & 0xFF));
@@ -182,7 +182,7 @@ int start_by_level(const Action& a) {
 int first_step(const Action& a) {
   a.set_counter(0);
   a.s().target &= ~kTributeChosenBits;
-  const u16 number = a.number();
+  const CardNumber number = a.number();
   int procedure_step = 0;
   if (number_in(number, kKnightTributeSummons)) procedure_step = 20;
   else if (number == card::kTrioSummon)
@@ -201,7 +201,7 @@ int first_step(const Action& a) {
 }
 
 // Steps 30-31 and 40-41: the materials named by card number, one per pass.
-bool material_allowed(const Action& a, int side, int zone, u16 wanted, const std::array<u16, 3>& cards) {
+bool material_allowed(const Action& a, int side, int zone, CardNumber wanted, const std::array<CardNumber, 3>& cards) {
   Duel& duel = a.duel;
   const int p = a.player();
   if (zone_is_empty(duel, side, zone) || zone_card_number(duel, side, zone) != wanted) return false;
@@ -219,7 +219,7 @@ bool material_allowed(const Action& a, int side, int zone, u16 wanted, const std
 
 // The CPU's stage card: a hand copy when no zone has to be freed, else an
 // opponent's face-up tributable copy, else its own.
-bool cpu_take_stage_card(const Action& a, u16 wanted) {
+bool cpu_take_stage_card(const Action& a, CardNumber wanted) {
   Duel& duel = a.duel;
   const int p = a.player();
   if (zone_first_free_monster_zone(duel, p) >= 0) {
@@ -239,7 +239,7 @@ bool cpu_take_stage_card(const Action& a, u16 wanted) {
   return false;
 }
 
-bool human_take_stage_card(const Action& a, u16 wanted) {
+bool human_take_stage_card(const Action& a, CardNumber wanted) {
   Duel& duel = a.duel;
   const int p = a.player();
   const int index = pointed_hand_card(duel, p);
@@ -399,7 +399,7 @@ int trio_tributes(const Action& a) {
     return 0;
   }
   if (a.step() != 31) return a.cancel();
-  const u16 wanted = kTrioCards[a.counter() % 3];
+  const CardNumber wanted = kTrioCards[a.counter() % 3];
   const auto allowed = [&](int side, int zone) { return material_allowed(a, side, zone, wanted, kTrioCards); };
   bool taken = false;
   if (a.cpu()) {
@@ -430,7 +430,7 @@ int stage_cards(const Action& a) {
       a.go(41);
       return 0;
     case 41: {
-      const u16 wanted = kStageCards[a.counter() % 3];
+      const CardNumber wanted = kStageCards[a.counter() % 3];
       const bool taken = a.cpu() ? cpu_take_stage_card(a, wanted) : human_take_stage_card(a, wanted);
       if (!taken) {
         if (a.cpu()) return a.cancel();
@@ -511,7 +511,7 @@ int key_tributes(const Action& a) {
       return 0;
     case 81: {
       const auto named = [&](int side, int zone) {
-        const u16 n = zone_card_number(duel, side, zone);
+        const CardNumber n = zone_card_number(duel, side, zone);
         return (n == kTributeKeys[0] || n == kTributeKeys[1]) && zone_can_tribute(duel, p, side, zone);
       };
       if (pick_with_pointer(a, 0, named)) a.go(82);

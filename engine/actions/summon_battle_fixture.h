@@ -20,19 +20,19 @@ namespace engine::testing {
 
 // Vanilla monsters of the real tables.
 namespace vanilla {
-inline constexpr u16 kLevel2 = card::kNormalSorcerer650;    // 650 / 700
-inline constexpr u16 kLevel4 = card::kNormalWyrm1350;       // 1350 / 1300
-inline constexpr u16 kLevel4b = card::kNormalPsion1550;     // 1550 / 1100
-inline constexpr u16 kAtk1500 = card::kNormalSylvan1500;    // 1500 / 1200
-inline constexpr u16 kDef1000 = card::kNormalWyrm1100;      // 1100 / 1000
-inline constexpr u16 kLevel5 = card::kNormalPhantom1650;    // 1650 / 1850
-inline constexpr u16 kDef2000 = card::kNormalBrute2050;     // level 6, 2050 / 2000
-inline constexpr u16 kAtk2000 = card::kNormalStone2000;     // level 6, 2000 / 1950, gale
-inline constexpr u16 kAtk2000b = card::kNormalReptile2000;  // level 6, 2000 / 1850
-inline constexpr u16 kLevel7 = card::kNormalPsion2500;      // 2500 / 2300
-inline constexpr u16 kAtk0 = card::kNormalTidal0;           // 0 / 50
-inline constexpr u16 kGale = card::kNormalStone1550;        // 1550 / 1450, attribute 6
-inline constexpr u16 kRadiant = card::kNormalSeraph1400;    // 1400 / 1400, attribute 1
+inline constexpr CardNumber kLevel2 = card::kNormalSorcerer650;    // 650 / 700
+inline constexpr CardNumber kLevel4 = card::kNormalWyrm1350;       // 1350 / 1300
+inline constexpr CardNumber kLevel4b = card::kNormalPsion1550;     // 1550 / 1100
+inline constexpr CardNumber kAtk1500 = card::kNormalSylvan1500;    // 1500 / 1200
+inline constexpr CardNumber kDef1000 = card::kNormalWyrm1100;      // 1100 / 1000
+inline constexpr CardNumber kLevel5 = card::kNormalPhantom1650;    // 1650 / 1850
+inline constexpr CardNumber kDef2000 = card::kNormalBrute2050;     // level 6, 2050 / 2000
+inline constexpr CardNumber kAtk2000 = card::kNormalStone2000;     // level 6, 2000 / 1950, gale
+inline constexpr CardNumber kAtk2000b = card::kNormalReptile2000;  // level 6, 2000 / 1850
+inline constexpr CardNumber kLevel7 = card::kNormalPsion2500;      // 2500 / 2300
+inline constexpr CardNumber kAtk0 = card::kNormalTidal0;           // 0 / 50
+inline constexpr CardNumber kGale = card::kNormalStone1550;        // 1550 / 1450, attribute 6
+inline constexpr CardNumber kRadiant = card::kNormalSeraph1400;    // 1400 / 1400, attribute 1
 }  // namespace vanilla
 
 using BoardScreen = HeadlessScreen;
@@ -52,7 +52,7 @@ class SummonBattleRules : public RecordingRules {
     activations_asked.push_back(link);
     return activation_ok;
   }
-  void build_candidates(Duel& duel, int, int, int) override { duel.rec.choice_list.count = candidate_count; }
+  void build_candidates(Duel& duel, int, CardNumber, int) override { duel.rec.choice_list.count = candidate_count; }
   // The hand cards that stop battle damage answer the damage calculation.
   int check_cost_and_condition(Duel&, ChainLink& link, ChainLink*) override {
     return activation_ok && link_trigger_type(link) == TRIG_DAMAGE_CALC ? 1 : 0;

@@ -13,11 +13,11 @@ namespace {
 
 using namespace vanilla;
 
-constexpr u16 kSetWard = card::kFaceUpSets;                // while in force, a set monster is summoned face up
-constexpr u16 kFlipBreaker = card::kLowFlipBane;           // a flip-summoned monster of level 2 or less is destroyed
-constexpr u16 kLoneBoar = card::kLoneHandNoTribute;        // summoned without tributes as the only card in hand
-constexpr u16 kResponseTrap = card::kTributeNegateSummon;  // a set card asked after a summon
-constexpr u16 kLoneSummon = card::kGraveSummonOffer;       // level 5, summoned by its own condition without a tribute
+constexpr CardNumber kSetWard = card::kFaceUpSets;                // while in force, a set monster is summoned face up
+constexpr CardNumber kFlipBreaker = card::kLowFlipBane;           // a flip-summoned monster of level 2 or less is destroyed
+constexpr CardNumber kLoneBoar = card::kLoneHandNoTribute;        // summoned without tributes as the only card in hand
+constexpr CardNumber kResponseTrap = card::kTributeNegateSummon;  // a set card asked after a summon
+constexpr CardNumber kLoneSummon = card::kGraveSummonOffer;       // level 5, summoned by its own condition without a tribute
 
 class SummonTest : public SummonBattleTest {
  protected:
@@ -96,7 +96,7 @@ TEST_F(SummonTest, ASetWhileTheWardIsInForceIsAFaceUpDefenceSummon) {
 TEST_F(SummonTest, TheNormalCheckCountsTributesAndZonesByLevel) {
   struct Case {
     const char* name;
-    u16 card;
+    CardNumber card;
     int own_monsters;
     int opponent_monsters;
     int result;
@@ -185,7 +185,7 @@ TEST_F(SummonTest, TheCpuWithTooFewTributesGivesTheActionUp) {
 }
 
 struct TributeCase {
-  u16 monster;
+  CardNumber monster;
   u32 question;  // the game text asked with yes/no
   u32 prompt;    // the game text shown after a yes, before the pointing
   int tributes;
@@ -276,7 +276,7 @@ TEST_F(SummonTest, AFlipSummonedLevelTwoMonsterFallsWhileTheBreakerIsInForce) {
   summon_start_flip(duel, 0, 1);
   ASSERT_TRUE(run_summon());
 
-  EXPECT_EQ(posted(EVT_EFFECT_SHOW)[0].param1, kFlipBreaker);
+  EXPECT_EQ(posted(EVT_EFFECT_SHOW)[0].param1, card_number_value(kFlipBreaker));
   EXPECT_TRUE(zone_is_empty(duel, 0, 1));
   EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), kLevel2);
   EXPECT_FALSE(posted_any(EVT_SUMMONED));
@@ -404,10 +404,10 @@ TEST_F(LoneSummonTest, ANormalSummonOfItTakesItsTributeAndOffersNothing) {
 
 // The monsters a normal summon and a flip summon both wake: either summon
 // queues their effect, and their texts say both.
-class WokenBySummonTest : public SummonTest, public ::testing::WithParamInterface<u16> {};
+class WokenBySummonTest : public SummonTest, public ::testing::WithParamInterface<CardNumber> {};
 
 TEST_P(WokenBySummonTest, ANormalAndAFlipSummonQueueItsEffectAndItsTextSaysBoth) {
-  const u16 number = GetParam();
+  const CardNumber number = GetParam();
   board.hand(0, {number});
   summon_start_normal(duel, 0, 0, 0, 0, true);
   ASSERT_TRUE(run_summon());

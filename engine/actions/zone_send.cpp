@@ -25,13 +25,13 @@ constexpr int kLastZone = kFieldZone;
 
 // Cards that act when they leave the field (kActToGrave, kActToGraveUnlessUsed
 // beside the board reads), and only when destroyed in battle:
-constexpr std::array<u16, 10> kActWhenBattleDestroyed = {
+constexpr std::array<CardNumber, 10> kActWhenBattleDestroyed = {
     card::kDestroyedEndsBattlePhase, card::kBattleDeathSummonsBlaze, card::kBattleDeathSummonsAqua,
     card::kBattleDeathBurnCopies,    card::kBattleDeathHealCopies,   card::kBattleDeathSummonsRadiant,
     card::kBattleDeathSummonsTerra,  card::kBattleDeathSummonsGale,  card::kBattleDeathSummonsUmbral,
     card::kPayToReviveNextTurn};
 
-bool in_set_group(u16 number) { return number == card::kFourLettersWin || card_number_is_letter(number); }
+bool in_set_group(CardNumber number) { return number == card::kFourLettersWin || card_number_is_letter(number); }
 
 bool live_at(const Duel& duel, int player, int zone) { return record_live(zone_record(duel, player, zone)); }
 
@@ -62,7 +62,7 @@ bool face_up_set_member(const Duel& duel, int player, int zone) {
 bool holds_follower(const Duel& duel, ZoneRef key, bool destroy) {
   const int kp = zone_ref_player(key) & 1, kz = zone_ref_zone(key);
   if (kz > kLastZone || !live_at(duel, kp, kz)) return false;
-  const u16 number = zone_card_number(duel, kp, kz);
+  const CardNumber number = zone_card_number(duel, kp, kz);
   return (destroy && (number == card::kTargetShackle || number == card::kBoundRevivalTrap)) ||
          number == card::kLockAndWeaken700 || number == card::kSpellOwnerDrain500;
 }
@@ -118,7 +118,7 @@ void zone_mark_leaving(Duel& duel, int player, int zone, bool destroy, u16 sourc
   if (zone > kLastZone || zone_is_empty(duel, player, zone) || zone_leaving(duel, player, zone)) return;
   duel.rec.state.destroy_mask |= mask_bit(player, zone);
   const ZoneRecord& z = zone_record(duel, player, zone);
-  const u16 number = zone_card_number(duel, player, zone);
+  const CardNumber number = zone_card_number(duel, player, zone);
   const auto mark = [&](int q, int zz) { zone_mark_leaving(duel, q, zz, true, source_card); };
   const auto mark_holder = [&](bool face_up_only) {
     const int holder = zone_find_link_holder(duel, player, zone);
@@ -198,7 +198,7 @@ int zone_send_card(Duel& duel, int player, int zone, int destination, SendFlags 
   if (destination != LOC_GRAVEYARD && destination != LOC_REMOVED && (z.zone_flags & zone_flag::kResolvedToGrave)) return 0;
   if (card_word_index(z.card) == 0 || zone_leaving(duel, player, zone)) return 0;
 
-  const u16 number = zone_card_number(duel, player, zone);
+  const CardNumber number = zone_card_number(duel, player, zone);
   const bool token = card_number_is_token(number);
   bool counted = destination == LOC_GRAVEYARD && !token;
   duel.rec.state.destroy_mask |= mask_bit(player, zone);
@@ -246,7 +246,7 @@ void zone_send_dependents(Duel& duel, const ZoneRecord& z, int player, int zone,
   player &= 1;
   const u16 index = card_word_index(z.card);
   if (index == 0) return;
-  const u16 number = card_number_of(duel, index);
+  const CardNumber number = card_number_of(duel, index);
   const bool destroyed = flags & kDestroyed;
   const SendFlags base = kDestroyed | (flags & kOutOfPlay);
   const auto side_bit = [&](int q) { return q != player ? kOtherSide : 0u; };
@@ -299,7 +299,7 @@ void zone_queue_leave_effects(Duel& duel, LeaveWord leave, const ZoneRecord& z) 
   const CardWord card = z.card;
   const u16 index = card_word_index(card);
   if (index == 0) return;
-  const u16 number = card_number_of(duel, index);
+  const CardNumber number = card_number_of(duel, index);
   const int owner = card_word_owner(card);
   const int player = leave_word_player(leave);
   const bool to_grave = leave_word_destination(leave) == LOC_GRAVEYARD;
@@ -469,7 +469,7 @@ void battle_destroy_copy(Duel& duel, int player, int zone, int side, const ZoneR
   player &= 1;
   const u16 index = card_word_index(copy.card);
   if (index == 0 || zone >= kMonsterZoneCount || side < 0 || side > 1) return;
-  const u16 number = card_number_of(duel, index);
+  const CardNumber number = card_number_of(duel, index);
   const u16 flagged = flag != 0 ? 1 : 0;
   const u16 code = event_code_word(EVT_BATTLE_DESTROY, player);
   const int owner = card_word_owner(copy.card);

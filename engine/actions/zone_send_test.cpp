@@ -22,10 +22,10 @@ using testing::Trigger;
 using testing::WatcherCall;
 using testing::queued_effects;
 
-constexpr u16 kEquip2 = card::kEquipAtk1000Recurs;  // equip spell with a leave effect
-constexpr u16 kToken = card::kInsectToken;
-constexpr u16 kWorldBreaker = card::kWorldPermit;
-constexpr u16 kSetLeader = card::kFourLettersWin;
+constexpr CardNumber kEquip2 = card::kEquipAtk1000Recurs;  // equip spell with a leave effect
+constexpr CardNumber kToken = card::kInsectToken;
+constexpr CardNumber kWorldBreaker = card::kWorldPermit;
+constexpr CardNumber kSetLeader = card::kFourLettersWin;
 
 using ZS = ActionsTest;
 
@@ -50,7 +50,7 @@ TEST_F(ZS, DestroyingAnEquippedMonsterTakesBothEquipsAlongInOneBatch) {
   EXPECT_EQ(rules.calls, (std::vector<WatcherCall>{{"refresh", 0, 0}, {"sent", 0, 1}, {"sent", 0, 1}, {"sent", 0, 1}}));
   pump();
   for (int zone : {0, 5, 6}) EXPECT_TRUE(zone_is_empty(duel, 0, zone)) << zone;
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kGolem, kEquip, kEquip}));
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<CardNumber>{kGolem, kEquip, kEquip}));
   EXPECT_EQ(duel.rec.state.destroy_mask, 0u);
 }
 
@@ -62,7 +62,7 @@ TEST_F(ZS, MaskResultHoldsTheCardsThatLeftWithTheirDependents) {
   const ZoneMask left = zone_destroy_mask(duel, source_link(0, 0), zone_mask_bit(1, 2) | zone_mask_bit(0, 3));
   EXPECT_EQ(left, zone_mask_bit(1, 2) | zone_mask_bit(1, 7));
   pump();
-  EXPECT_EQ(pile(1, LOC_GRAVEYARD), (std::vector<u16>{kSentinel, kEquip}));
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), (std::vector<CardNumber>{kSentinel, kEquip}));
   EXPECT_EQ(zone_number(0, 1), kGolem);
 }
 
@@ -78,8 +78,8 @@ TEST_F(ZS, DestroyingTheWorldBreakerDestroysEveryFaceUpWorldBoundMonster) {
   EXPECT_EQ(destroys[1], ev(EVT_CARD_DESTROY, 0, 1, 1, send_flag::kDestroyed));
   EXPECT_EQ(destroys[2], ev(EVT_CARD_DESTROY, 1, 2, 1, send_flag::kDestroyed | send_flag::kOtherSide));
   pump();
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kWorldBreaker, card::kWorldBound}));
-  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{card::kWorldBound});
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<CardNumber>{kWorldBreaker, card::kWorldBound}));
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<CardNumber>{card::kWorldBound});
   EXPECT_EQ(zone_number(1, 3), card::kWorldBound);  // face down: stays
 }
 
@@ -90,7 +90,7 @@ TEST_F(ZS, ReturningTheWorldBreakerToTheHandTakesNothingAlong) {
   EXPECT_EQ(duel.rec.state.destroy_mask, zone_mask_bit(0, 5));
   EXPECT_TRUE(posted(EVT_CARD_DESTROY).empty());
   pump();
-  EXPECT_EQ(pile(0, LOC_HAND), std::vector<u16>{kWorldBreaker});
+  EXPECT_EQ(pile(0, LOC_HAND), std::vector<CardNumber>{kWorldBreaker});
   EXPECT_EQ(zone_number(1, 2), card::kWorldBound);
 }
 
@@ -107,7 +107,7 @@ TEST_F(ZS, WhileTheGraveyardBanishesCardsGoOutOfPlayAndDoNotCount) {
   EXPECT_EQ(move.param3, 0);  // the out-of-play flag is above the low half
   for (const WatcherCall& c : rules.calls) EXPECT_STRNE(c.name, "sent");
   pump();
-  EXPECT_EQ(pile(0, LOC_REMOVED), (std::vector<u16>{kGolem, kSentinel}));
+  EXPECT_EQ(pile(0, LOC_REMOVED), (std::vector<CardNumber>{kGolem, kSentinel}));
   EXPECT_TRUE(pile(0, LOC_GRAVEYARD).empty());
 }
 
@@ -121,7 +121,7 @@ TEST_F(ZS, AFusionMonsterBoundForHandOrDeckGoesToTheExtraDeck) {
   EXPECT_EQ(moves[0], ev(EVT_MOVE_FROM_SLOT, 0, 0 << 1 | 0, 1 << 8 | LOC_EXTRA_DECK << 1 | 0, 0));
   EXPECT_EQ(moves[1], ev(EVT_MOVE_FROM_SLOT, 0, 1 << 1 | 0, 1 << 8 | LOC_EXTRA_DECK << 1 | 0, 0));
   pump();
-  EXPECT_EQ(pile(0, LOC_EXTRA_DECK), (std::vector<u16>{kFusion, kFusion}));
+  EXPECT_EQ(pile(0, LOC_EXTRA_DECK), (std::vector<CardNumber>{kFusion, kFusion}));
   EXPECT_TRUE(pile(0, LOC_HAND).empty());
   EXPECT_TRUE(pile(0, LOC_DECK).empty());
 }
@@ -136,7 +136,7 @@ TEST_F(ZS, CardsReturnedToOneHandTakeTheNextHandIndexes) {
   EXPECT_EQ(moves[0].param2, 2 << 8 | LOC_HAND << 1 | 1);  // to the owner's hand
   EXPECT_EQ(moves[1].param2, 3 << 8 | LOC_HAND << 1 | 1);
   pump();
-  EXPECT_EQ(pile(1, LOC_HAND), (std::vector<u16>{kGolem, kGolem, kSentinel, kSentinel}));
+  EXPECT_EQ(pile(1, LOC_HAND), (std::vector<CardNumber>{kGolem, kGolem, kSentinel, kSentinel}));
 }
 
 TEST_F(ZS, AFieldSpellLeavingResetsTheFieldOnlyWithoutAnOpposingFieldSpell) {
@@ -150,7 +150,7 @@ TEST_F(ZS, AFieldSpellLeavingResetsTheFieldOnlyWithoutAnOpposingFieldSpell) {
   EXPECT_EQ(posted(EVT_FIELD_CHANGE), std::vector<DuelEvent>{ev(EVT_FIELD_CHANGE, 0, 0, 0, 0)});
   pump();
   EXPECT_EQ(duel.rec.state.field_state & field_state::kFieldCodeMask, 0);
-  for (int p = 0; p < 2; ++p) EXPECT_EQ(pile(p, LOC_GRAVEYARD), std::vector<u16>{kField});
+  for (int p = 0; p < 2; ++p) EXPECT_EQ(pile(p, LOC_GRAVEYARD), std::vector<CardNumber>{kField});
 }
 
 TEST_F(ZS, TheFieldStaysWhileTheOpposingFieldSpellStays) {
@@ -196,7 +196,7 @@ TEST_F(ZS, RefusalsPostNothing) {
   EXPECT_EQ(zone_destroy_one(duel, source_link(0, index_of(kGolem)), 1, 0), 1);  // a monster source may
   EXPECT_EQ(zone_send_one_to_grave(duel, spell, 1, 1), 1);
   pump();
-  EXPECT_EQ(pile(1, LOC_GRAVEYARD), (std::vector<u16>{kProtected, kGolem}));
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), (std::vector<CardNumber>{kProtected, kGolem}));
   EXPECT_EQ(zone_number(1, 2), kGolem);
 }
 
@@ -217,14 +217,14 @@ TEST_F(ZS, LeaveEffectsAreQueuedWithTheGraveyardWordAndTheLeaveWord) {
   EXPECT_TRUE(q.data & leave_word::kFaceUp);
   EXPECT_EQ(leave_word_cause_side(q.data), 0);  // the card's own side: the equip followed its monster
   pump();
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kGolem, kEquip2}));
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<CardNumber>{kGolem, kEquip2}));
 }
 
 // The monsters that search when they reach the graveyard from the field do
 // so however they left it: destroyed by a card's effect, or tributed, as well
 // as destroyed in battle.
 TEST_F(ZS, TheSearchersActWhenDestroyedByAnEffectOrTributed) {
-  for (const u16 searcher : {card::kBattleLossSearchAtk1500, card::kBattleLossSearchDef1500}) {
+  for (const CardNumber searcher : {card::kBattleLossSearchAtk1500, card::kBattleLossSearchDef1500}) {
     for (const bool tributed : {false, true}) {
       queued_effects().clear();
       board.monster(0, 1, searcher);
@@ -278,7 +278,7 @@ TEST_F(ZS, TheSetLeaderTakesTheOtherLettersAlong) {
   const ZoneMask left = zone_destroy_one(duel, source_link(1, 0), 0, 6) ? duel.rec.state.destroy_mask : 0;
   EXPECT_EQ(left, zone_mask_bit(0, 6) | zone_mask_bit(0, 5));
   pump();
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{card::kFirstLetter, kSetLeader}));
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<CardNumber>{card::kFirstLetter, kSetLeader}));
   EXPECT_EQ(zone_number(0, 7), card::kSecondLetter);
   EXPECT_EQ(zone_number(1, 8), card::kThirdLetter);
 }
@@ -292,7 +292,7 @@ TEST_F(ZS, TributeAndMarkedSendsUseTheirOwnEvents) {
   EXPECT_EQ(posted(EVT_MOVE_FROM_SLOT),
             std::vector<DuelEvent>{ev(EVT_MOVE_FROM_SLOT, 0, 1 << 1, 1 << 8 | LOC_GRAVEYARD << 1, send_flag::kMarked)});
   pump();
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kGolem, kGolem}));
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<CardNumber>{kGolem, kGolem}));
 }
 
 TEST_F(ZS, ACardReturnedToTheOpponentsDeckGoesToTheOtherPlayer) {
@@ -305,7 +305,7 @@ TEST_F(ZS, ACardReturnedToTheOpponentsDeckGoesToTheOtherPlayer) {
   EXPECT_EQ(moves[0].param2, LOC_DECK << 1 | 1);
   EXPECT_EQ(moves[1].param2, LOC_DECK << 1 | 1);
   pump();
-  EXPECT_EQ(pile(1, LOC_DECK), (std::vector<u16>{kGolem, kGolem}));
+  EXPECT_EQ(pile(1, LOC_DECK), (std::vector<CardNumber>{kGolem, kGolem}));
   EXPECT_TRUE(pile(0, LOC_DECK).empty());
 }
 
@@ -367,7 +367,7 @@ TEST_F(ZS, WhileTheGraveyardBanishesTheDependentsGoOutOfPlayToo) {
   board.equip(0, 0, 0, 5);
   zone_destroy_one(duel, source_link(1, 0), 0, 0);
   pump();
-  EXPECT_EQ(pile(0, LOC_REMOVED), (std::vector<u16>{kGolem, kEquip}));
+  EXPECT_EQ(pile(0, LOC_REMOVED), (std::vector<CardNumber>{kGolem, kEquip}));
   EXPECT_TRUE(pile(0, LOC_GRAVEYARD).empty());
 }
 
@@ -375,7 +375,7 @@ TEST_F(ZS, WhileTheGraveyardBanishesTheDependentsGoOutOfPlayToo) {
 // leaves, and the other follows it to the graveyard or stays.
 struct Follower {
   const char* name;
-  u16 card;           // in spell zone 5
+  CardNumber card;           // in spell zone 5
   int kind;           // of the monster's link keyed to zone 5
   int leaving_zone;   // 0 the monster, 5 the card
   bool destroy;       // destroyed, else returned to the hand
@@ -413,8 +413,8 @@ TEST_P(Followers, TheLinkedCardFollowsOrStays) {
   const int other = f.leaving_zone == 0 ? 5 : 0;
   EXPECT_TRUE(zone_is_empty(duel, 0, f.leaving_zone));
   EXPECT_EQ(zone_is_empty(duel, 0, other), f.follows);
-  const u16 other_number = other == 0 ? kGolem : f.card;
-  const std::vector<u16> grave = pile(0, LOC_GRAVEYARD);
+  const CardNumber other_number = other == 0 ? kGolem : f.card;
+  const std::vector<CardNumber> grave = pile(0, LOC_GRAVEYARD);
   EXPECT_EQ(std::count(grave.begin(), grave.end(), other_number), f.follows ? 1 : 0);
   EXPECT_EQ(duel.rec.state.destroy_mask, 0u);
 }
@@ -423,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(Links, Followers, ::testing::ValuesIn(kFollowers),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZS, TheLeavingFieldCardTakesItsFaceUpGuestsOfBothSides) {
-  constexpr u16 kGuest = card::kSanctumNoBattleDamage;
+  constexpr CardNumber kGuest = card::kSanctumNoBattleDamage;
   board.field_code_of(kField);
   board.spell(0, kFieldZone, kField);
   board.spell(0, 5, kGuest);
@@ -433,8 +433,8 @@ TEST_F(ZS, TheLeavingFieldCardTakesItsFaceUpGuestsOfBothSides) {
   const ZoneMask left = zone_destroy_mask(duel, source_link(1, 0), zone_mask_bit(0, kFieldZone));
   EXPECT_EQ(left, zone_mask_bit(0, kFieldZone) | zone_mask_bit(0, 5) | zone_mask_bit(1, 6));
   pump();
-  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<u16>{kField, kGuest}));
-  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{kGuest});
+  EXPECT_EQ(pile(0, LOC_GRAVEYARD), (std::vector<CardNumber>{kField, kGuest}));
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<CardNumber>{kGuest});
   EXPECT_EQ(zone_number(1, 7), kGuest);
   EXPECT_EQ(zone_number(1, 8), kGuest);
   EXPECT_EQ(duel.rec.state.field_state & field_state::kFieldCodeMask, 0);
@@ -469,7 +469,7 @@ TEST_F(BattleCopies, ADestroyedCopyGoesToTheGraveyardAndTakesItsEquipAlong) {
                                                         TRIGGER_FROM_ELSEWHERE, TRIG_BATTLE_DESTROYED, 1));
   EXPECT_EQ(triggers().at(0), (Trigger{TRIG_BATTLE_DESTROYED, 0xABCD}));
   pump();
-  EXPECT_EQ(pile(1, LOC_GRAVEYARD), (std::vector<u16>{47, kEquip}));
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), (std::vector<CardNumber>{card::kBattleLossSearchAtk1500, kEquip}));
   EXPECT_EQ(card_word_index(duel.rec.battle.defender_copy.card), 0);
   EXPECT_TRUE(zone_is_empty(duel, 1, 6));
 }
@@ -484,8 +484,8 @@ TEST_F(BattleCopies, EffectsTakeTheCopiesToTheGraveyardOrOutOfPlay) {
             (std::vector<DuelEvent>{ev(EVT_CARD_DESTROY, 1, 2 << 8 | 255, 1, 3),
                                     ev(EVT_MOVE_FROM_SLOT, 0, 0xFF00 | 1 << 1, 1 << 8 | LOC_REMOVED << 1, 1)}));
   pump();
-  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<u16>{kGolem});
-  EXPECT_EQ(pile(0, LOC_REMOVED), std::vector<u16>{kSentinel});
+  EXPECT_EQ(pile(1, LOC_GRAVEYARD), std::vector<CardNumber>{kGolem});
+  EXPECT_EQ(pile(0, LOC_REMOVED), std::vector<CardNumber>{kSentinel});
   EXPECT_EQ(card_word_index(duel.rec.battle.attacker_copy.card), 0);
   EXPECT_EQ(card_word_index(duel.rec.battle.defender_copy.card), 0);
   EXPECT_EQ(zone_destroy_battle_copy(duel, source_link(0, 0), 0), 0);  // nothing left in the copy

@@ -183,12 +183,13 @@ std::vector<CardDatabase::TableProblem> CardDatabase::DamagedRecords() {
   const unsigned kCards = IndexCount();
   // Every card index holds a card number that leads back to it.
   for (unsigned i = 1; i < kCards; ++i) {
-    const unsigned number = IndexToNumber(i);
+    const engine::CardNumber card = IndexToNumber(i);
+    const unsigned number = engine::card_number_value(card);
     if (number == 0 || number >= 2 * CARD_SECOND_PRINTING) {
       problems.push_back({fixed(FixedTable::kId), "index " + std::to_string(i) + " holds no card number"});
       break;
     }
-    if (NumberToIndex(number) != i) {
+    if (NumberToIndex(card) != i) {
       const std::string what = "card " + std::to_string(number) + " does not lead back to index " + std::to_string(i);
       problems.push_back({fixed(FixedTable::kId), what});
       problems.push_back({fixed(FixedTable::kIntId), what});
@@ -252,14 +253,15 @@ std::vector<CardDatabase::TableProblem> CardDatabase::CheckTablesWhole() {
   return problems.empty() ? DamagedRecords() : problems;
 }
 
-std::uint16_t CardDatabase::IndexToNumber(unsigned index) {
+engine::CardNumber CardDatabase::IndexToNumber(unsigned index) {
   if (index >= IndexCount()) {
-    return 0xFFFF;
+    return engine::kNoCardNumber;
   }
-  return Fixed(FixedTable::kId).u16(index);
+  return engine::card_number_from(Fixed(FixedTable::kId).u16(index));
 }
 
-std::uint16_t CardDatabase::NumberToIndex(unsigned number) {
+std::uint16_t CardDatabase::NumberToIndex(engine::CardNumber card) {
+  const unsigned number = engine::card_number_value(card);
   if (number >= 2 * CARD_SECOND_PRINTING) {
     return 0;
   }
@@ -269,7 +271,7 @@ std::uint16_t CardDatabase::NumberToIndex(unsigned number) {
   }
   // A second printing sits right after the first; a number without one
   // answers no card instead of the neighbouring card.
-  if (first == 0 || IndexToNumber(first + 1u) != number) {
+  if (first == 0 || IndexToNumber(first + 1u) != card) {
     return 0;
   }
   return static_cast<std::uint16_t>(first + 1);
@@ -310,8 +312,8 @@ bool card_db_load_language(int language) { return card_db().LoadLanguage(languag
 std::vector<std::string> card_db_check_tables() { return card_db().CheckTables(); }
 
 unsigned card_index_count() { return card_db().IndexCount(); }
-std::uint16_t card_index_to_number(unsigned index) { return card_db().IndexToNumber(index); }
-std::uint16_t card_number_to_index(unsigned number) { return card_db().NumberToIndex(number); }
+engine::CardNumber card_index_to_number(unsigned index) { return card_db().IndexToNumber(index); }
+std::uint16_t card_number_to_index(engine::CardNumber number) { return card_db().NumberToIndex(number); }
 std::uint16_t card_get_pack_bits(unsigned index) { return card_db().PackBits(index); }
 std::uint16_t card_get_sort_key(unsigned index) { return card_db().SortKey(index); }
 const char* card_get_name(unsigned index) { return card_db().Name(index); }

@@ -36,8 +36,8 @@ class CardDatabase {
   // The card indexes of the tables, index 0 included: the records of
   // CARD_ID.bin (0 when it is missing), at most CARD_INDEX_LIMIT.
   unsigned IndexCount();
-  std::uint16_t IndexToNumber(unsigned index);
-  std::uint16_t NumberToIndex(unsigned number);
+  engine::CardNumber IndexToNumber(unsigned index);
+  std::uint16_t NumberToIndex(engine::CardNumber number);
   std::uint16_t PackBits(unsigned index);
   std::uint16_t SortKey(unsigned index);
   const char* Name(unsigned index);
@@ -90,8 +90,8 @@ bool card_db_load_language(int language);
 std::vector<std::string> card_db_check_tables();
 
 unsigned card_index_count();                          // the card indexes, index 0 included
-std::uint16_t card_index_to_number(unsigned index);   // 0xFFFF from card_index_count() on
-std::uint16_t card_number_to_index(unsigned number);  // 0 for no such card
+engine::CardNumber card_index_to_number(unsigned index);     // kNoCardNumber from card_index_count() on
+std::uint16_t card_number_to_index(engine::CardNumber number);  // 0 for no such card
 std::uint16_t card_get_pack_bits(unsigned index);
 std::uint16_t card_get_sort_key(unsigned index);
 const char* card_get_name(unsigned index);

@@ -45,11 +45,13 @@ class CardDbTest : public ::testing::Test {
   void SetUp() override {
     g_files.clear();
     Bytes id(kRecords * 2), intid(CARD_NUMBER_COUNT * 2), prop(kRecords * 4);
-    const std::uint16_t numbers[] = {0, 34, engine::card::kEffectlessComboBruteReprint,
-                                     engine::card::kRitualWithoutRite, 57};
+    const engine::CardNumber cards[] = {engine::kNoCard, engine::card::kEffectlessComboBrute,
+                                        engine::card::kEffectlessComboBruteReprint, engine::card::kRitualWithoutRite,
+                                        engine::card::kHandDamageStopper};
     for (std::uint16_t i = 1; i < 5; ++i) {
-      put16(id, i, numbers[i]);
-      if (numbers[i] < 2000) put16(intid, numbers[i], i);
+      const std::uint16_t number = engine::card_number_value(cards[i]);
+      put16(id, i, number);
+      if (number < 2000) put16(intid, number, i);
     }
     put32(prop, 1,
           card_prop::encode({.type = 3, .attribute = 2, .level = 4, .frame_kind = 0, .atk = 1800, .def = 1200}));
@@ -87,14 +89,14 @@ TEST_F(CardDbTest, NumbersAndIndexes) {
   CardDatabase db(read_fake);
   EXPECT_EQ(db.NumberToIndex(engine::card::kEffectlessComboBrute), 1);
   EXPECT_EQ(db.NumberToIndex(engine::card::kEffectlessComboBruteReprint), 2);
-  EXPECT_EQ(db.NumberToIndex(4000), 0);
-  EXPECT_EQ(db.NumberToIndex(0xFFFFFFFFu), 0);
-  EXPECT_EQ(db.IndexToNumber(1115), 0);
-  EXPECT_EQ(db.IndexToNumber(1116), 0xFFFF);
+  EXPECT_EQ(db.NumberToIndex(engine::test_card_number(4000)), 0);
+  EXPECT_EQ(db.NumberToIndex(engine::kNoCardNumber), 0);
+  EXPECT_EQ(db.IndexToNumber(1115), engine::kNoCard);
+  EXPECT_EQ(db.IndexToNumber(1116), engine::kNoCardNumber);
   // 57 has no second printing: 2057 is no card, not the card after 57.
-  EXPECT_EQ(db.NumberToIndex(2057), 0);
+  EXPECT_EQ(db.NumberToIndex(engine::card_second_printing(engine::card::kHandDamageStopper)), 0);
   // A number without a first printing has no second one either.
-  EXPECT_EQ(db.NumberToIndex(2001), 0);
+  EXPECT_EQ(db.NumberToIndex(engine::card_second_printing(engine::card::kNormalSorcerer650)), 0);
 }
 
 TEST_F(CardDbTest, PathsCarryTheLanguageSuffix) {
@@ -157,8 +159,8 @@ TEST_F(CardDbTest, TheCardIndexesAreTheRecordsOfTheNumberTable) {
     CardDatabase db(read_fake);
     ASSERT_TRUE(db.LoadLanguage(LANG_ENGLISH));
     EXPECT_EQ(db.IndexCount(), kRecords + 1);
-    EXPECT_EQ(db.IndexToNumber(kRecords), 7);
-    EXPECT_EQ(db.IndexToNumber(kRecords + 1), 0xFFFF);
+    EXPECT_EQ(db.IndexToNumber(kRecords), engine::test_card_number(7));
+    EXPECT_EQ(db.IndexToNumber(kRecords + 1), engine::kNoCardNumber);
     const auto problems = db.CheckTables();
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems[0], "Vask/bin#/CARD_Pack.bin: 1116 records, needs at least 1117");
@@ -174,14 +176,14 @@ TEST_F(CardDbTest, TheCardIndexesAreTheRecordsOfTheNumberTable) {
   {
     CardDatabase db(read_fake);
     EXPECT_EQ(db.IndexCount(), static_cast<unsigned>(CARD_INDEX_LIMIT));
-    EXPECT_EQ(db.IndexToNumber(CARD_INDEX_LIMIT), 0xFFFF);
+    EXPECT_EQ(db.IndexToNumber(CARD_INDEX_LIMIT), engine::kNoCardNumber);
     ASSERT_FALSE(db.CheckTables().empty());
     EXPECT_EQ(db.CheckTables()[0], "Vask/bin#/CARD_ID.bin: 2049 records, at most 2048");
   }
   g_files.erase(card_fixed_table_path(FixedTable::kId));
   CardDatabase missing(read_fake);
   EXPECT_EQ(missing.IndexCount(), 0u);
-  EXPECT_EQ(missing.IndexToNumber(1), 0xFFFF);
+  EXPECT_EQ(missing.IndexToNumber(1), engine::kNoCardNumber);
 }
 
 TEST_F(CardDbTest, CompleteTablesReportNothing) {
@@ -251,27 +253,28 @@ TEST(CardFiles, TablesAreReadFromTheBaseDirectoryWhereverTheCurrentFolderIs) {
 
 TEST(CardPropRules, DerivedValues) {
   using namespace card_prop;
+  constexpr engine::CardNumber kPlain = engine::card::kNormalWyrm1350;  // of no fixed kind
   const std::uint32_t spell = encode({.type = CARD_TYPE_SPELL, .attribute = 3, .level = 5, .subtype = 2});
   EXPECT_EQ(printed_level(spell), 0);
   EXPECT_EQ(printed_atk(spell), 0);
   EXPECT_EQ(printed_def(spell), 0);
   EXPECT_EQ(printed_attribute(spell), CARD_ATTR_SPELL);
   EXPECT_EQ(printed_subtype(spell), CARD_SUBTYPE_FIELD);
-  EXPECT_EQ(kind(spell, 5), CARD_KIND_SPELL);
+  EXPECT_EQ(kind(spell, kPlain), CARD_KIND_SPELL);
   EXPECT_FALSE(is_monster(spell));
 
   const std::uint32_t trap = encode({.type = CARD_TYPE_TRAP, .subtype = 1});
   EXPECT_EQ(printed_attribute(trap), CARD_ATTR_TRAP);
-  EXPECT_EQ(kind(trap, 5), CARD_KIND_TRAP);
+  EXPECT_EQ(kind(trap, kPlain), CARD_KIND_TRAP);
 
   const std::uint32_t high = encode({.type = CARD_TYPE_HIGH, .level = 3, .frame_kind = 1, .atk = 100, .def = 100});
   EXPECT_EQ(printed_level(high), 10);
   EXPECT_EQ(printed_atk(high), 4000);
   EXPECT_EQ(printed_def(high), 4000);
-  EXPECT_EQ(kind(high, 5), CARD_KIND_EFFECT);
+  EXPECT_EQ(kind(high, kPlain), CARD_KIND_EFFECT);
 
   const std::uint32_t other = encode({.type = CARD_TYPE_OTHER, .level = 3, .atk = 100});
-  EXPECT_EQ(kind(other, 5), CARD_KIND_OTHER);
+  EXPECT_EQ(kind(other, kPlain), CARD_KIND_OTHER);
   EXPECT_EQ(printed_level(other), 0);
 
   // ATK of 2560 and more uses bit 17, which a monster's subtype never reads.
@@ -279,7 +282,7 @@ TEST(CardPropRules, DerivedValues) {
   EXPECT_EQ(printed_atk(big), 5110);
   EXPECT_EQ(printed_def(big), 5110);
   EXPECT_EQ(printed_subtype(big), 0);
-  EXPECT_EQ(kind(big, 5), CARD_KIND_FUSION);
+  EXPECT_EQ(kind(big, kPlain), CARD_KIND_FUSION);
   EXPECT_EQ(printed_attribute(big), 6);
   EXPECT_EQ(printed_level(big), 12);
 
@@ -287,7 +290,7 @@ TEST(CardPropRules, DerivedValues) {
   EXPECT_EQ(kind(normal, engine::card::kRitualWithoutRite), CARD_KIND_RITUAL);
   EXPECT_EQ(kind(normal, engine::card::kEffectlessAvian1050), CARD_KIND_EFFECT);
   EXPECT_EQ(kind(normal, engine::card::kEffectlessPyre550), CARD_KIND_EFFECT);
-  EXPECT_EQ(kind(normal, 1913), CARD_KIND_NORMAL);
+  EXPECT_EQ(kind(normal, engine::test_card_number(1913)), CARD_KIND_NORMAL);  // beside them, no card
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 // read modulo 2048.
 inline constexpr int CARD_INDEX_LIMIT = 2048;
 inline constexpr int CARD_NUMBER_COUNT = 2000;  // records of CARD_IntID.bin
-inline constexpr int CARD_SECOND_PRINTING = 2000;  // n + 2000 is n's second printing
+inline constexpr int CARD_SECOND_PRINTING = engine::kSecondPrinting;  // n + 2000 is n's second printing
 inline constexpr int CARD_NAME_SIZE = 64;       // bytes of one CARD_Name record
 
 inline constexpr int CARD_TYPE_TRAP = 21;
@@ -119,7 +119,7 @@ inline constexpr int printed_subtype(std::uint32_t w) { return is_spell_or_trap(
 
 // The cards printed in a normal monster's frame that are of another kind.
 struct FixedKind {
-  unsigned number;
+  engine::CardNumber number;
   int kind;
 };
 inline constexpr FixedKind kFixedKinds[] = {
@@ -128,7 +128,7 @@ inline constexpr FixedKind kFixedKinds[] = {
     {engine::card::kEffectlessPyre550, CARD_KIND_EFFECT},
 };
 
-inline constexpr int kind(std::uint32_t w, unsigned number) {
+inline constexpr int kind(std::uint32_t w, engine::CardNumber number) {
   for (const FixedKind& fixed : kFixedKinds)
     if (fixed.number == number) return fixed.kind;
   if (type(w) == CARD_TYPE_TRAP) return CARD_KIND_TRAP;

@@ -39,12 +39,12 @@ bool removed_entry_hidden(const Duel& duel, CardWord entry) {
 
 }  // namespace
 
-void open_card_choice(Duel& duel, int player, int kind, int card_number, int value) {
+void open_card_choice(Duel& duel, int player, int kind, CardNumber card_number, int value) {
   ChoiceList& list = list_of(duel);
   list = ChoiceList{};
   list.header = static_cast<u16>(kind << 1 | (player & 1));
   if (kind > kChoiceViewOnly && duel.rec.is_cpu(player)) {
-    const u16 card = duel.facts().number_to_index(static_cast<u16>(card_number));
+    const u16 card = duel.facts().number_to_index(card_number);
     if (kind == 6) {
       duel.io.rules->cpu_choose_candidate(duel, player & 1, card, value);
     } else if (const int n = cpu_pick_count(kind)) {

@@ -35,7 +35,7 @@ inline constexpr u32 kRemovedFaceDown = 0x400;
 inline constexpr u32 kOpponents = 0x800;
 }  // namespace choice_flag
 
-void open_card_choice(Duel& duel, int player, int kind, int card_number, int value);
+void open_card_choice(Duel& duel, int player, int kind, CardNumber card_number, int value);
 bool is_card_choice_busy(const Duel& duel);
 
 int choice_count(const Duel& duel);

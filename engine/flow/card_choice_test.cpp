@@ -10,8 +10,8 @@
 namespace engine {
 namespace {
 
-constexpr u16 kGolem = card::kNormalSorcerer650;
-constexpr u16 kSentinel = card::kNormalPyre1350;
+constexpr CardNumber kGolem = card::kNormalSorcerer650;
+constexpr CardNumber kSentinel = card::kNormalPyre1350;
 
 // Candidates: the player's graveyard; the CPU picks from the front.
 class GraveRules : public NoRules {
@@ -19,7 +19,7 @@ class GraveRules : public NoRules {
   int single_picks = 0;
   int multi_count = -1;
 
-  void build_candidates(Duel& duel, int player, int, int) override {
+  void build_candidates(Duel& duel, int player, CardNumber, int) override {
     ChoiceList& list = duel.rec.choice_list;
     const PlayerBlock& pb = duel.rec.player(player);
     list.count = pb.graveyard_count;
@@ -30,12 +30,12 @@ class GraveRules : public NoRules {
   }
   int cpu_choose_candidate(Duel& duel, int player, u16, int value) override {
     ++single_picks;
-    build_candidates(duel, player, 0, value);
+    build_candidates(duel, player, kNoCard, value);
     return set_choice_cursor(duel, 0);
   }
   int cpu_choose_candidates(Duel& duel, int player, u16, int value, int count) override {
     multi_count = count;
-    build_candidates(duel, player, 0, value);
+    build_candidates(duel, player, kNoCard, value);
     const int picks = std::min(count, choice_count(duel));
     for (int i = 0; i < picks; ++i) {
       set_choice_cursor(duel, i);
@@ -118,7 +118,7 @@ TEST_F(CardChoice, APickFromAnEmptyListClosesWithoutAPick) {
 }
 
 TEST_F(CardChoice, TagsAndCursorStayWithinTheList) {
-  cpu.build_candidates(duel, 1, 0, 0);
+  cpu.build_candidates(duel, 1, kNoCard, 0);
   set_choice_tag(duel, 128, 5);
   set_choice_tag(duel, 1, 0x1FF);
   EXPECT_EQ(choice_tag(duel, 1), 0xFF);
@@ -147,7 +147,7 @@ TEST_F(CardChoice, HiddenRemovedCardsOfTheOpponentReadAsTheCardBack) {
 }
 
 TEST_F(CardChoice, DisplayFlagsOfGraveyardMonstersTellHowTheyLeft) {
-  cpu.build_candidates(duel, 1, 0, 0);
+  cpu.build_candidates(duel, 1, kNoCard, 0);
   duel.rec.choice_list.entries[0] |= card_word_bits::kLeftRemoved;
   duel.rec.choice_list.entries[1] |= card_word_bits::kLeftToGrave;
   EXPECT_TRUE(choice_display_flags(duel, 0) & choice_flag::kLeftRemoved);

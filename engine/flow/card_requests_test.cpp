@@ -10,8 +10,8 @@
 namespace engine {
 namespace {
 
-constexpr u16 kGolem = card::kNormalSorcerer650;
-constexpr u16 kToken = card::kInsectToken;
+constexpr CardNumber kGolem = card::kNormalSorcerer650;
+constexpr CardNumber kToken = card::kInsectToken;
 
 class CardRequests : public testing::ScreenEventTest {
  protected:
@@ -26,7 +26,7 @@ class CardRequests : public testing::ScreenEventTest {
     ADD_FAILURE() << "the request did not end";
     return ticks;
   }
-  u16 card(u16 number) { return index_of(number); }
+  u16 card(CardNumber number) { return index_of(number); }
 };
 
 TEST_F(CardRequests, MoveFromTheGraveyardPlaysTheArrivalFirst) {

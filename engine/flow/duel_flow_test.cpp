@@ -110,11 +110,11 @@ class WinCheckTest : public DuelFixture, public ::testing::WithParamInterface<Wi
  public:
   void give_pieces(int player) {
     PlayerBlock& pb = duel().rec.player(player);
-    for (u16 n = 16; n <= 20; ++n) pb.hand[pb.hand_count++] = make_card_word(index_of(n), player);
+    for (const CardNumber n : kPieceCards) pb.hand[pb.hand_count++] = make_card_word(index_of(n), player);
   }
   void give_letters(int player) {
     PlayerBlock& pb = duel().rec.player(player);
-    const u16 numbers[] = {card::kFourLettersWin, card::kFirstLetter, card::kSecondLetter, card::kThirdLetter,
+    const CardNumber numbers[] = {card::kFourLettersWin, card::kFirstLetter, card::kSecondLetter, card::kThirdLetter,
                            card::kLastLetter};
     for (int i = 0; i < 5; ++i) {
       pb.zones[5 + i].card = make_card_word(index_of(numbers[i]), player);
@@ -245,7 +245,7 @@ TEST_F(WinCheckTest, AChangeAfterAnUndecidedCheckIsSeen) {
 TEST_F(DuelFlowTest, LettersCountOnlyWhileTheirCardIsInForce) {
   duel_start(duel(), 0, 0, 5);
   PlayerBlock& pb = duel().rec.player(0);
-  const u16 numbers[] = {card::kFourLettersWin, card::kFirstLetter, card::kSecondLetter, card::kThirdLetter,
+  const CardNumber numbers[] = {card::kFourLettersWin, card::kFirstLetter, card::kSecondLetter, card::kThirdLetter,
                          card::kLastLetter};
   for (int i = 0; i < 5; ++i) {
     pb.zones[5 + i].card = make_card_word(index_of(numbers[i]), 0);
@@ -263,7 +263,7 @@ TEST_F(DuelFlowTest, TheEndPostsTheSpecialWinForItsWinnerAndTheResultFromTheLoca
   duel_start(duel(), 0, 0, 5);
   for (int i = 0; i < 5; ++i) duel_frame(duel());
   PlayerBlock& opponent = duel().rec.player(1);
-  for (u16 n = 16; n <= 20; ++n) opponent.hand[opponent.hand_count++] = make_card_word(index_of(n), 1);
+  for (const CardNumber n : kPieceCards) opponent.hand[opponent.hand_count++] = make_card_word(index_of(n), 1);
   run_to_end();
   const std::vector<DuelEvent> tail(headless.shell.log.end() - 2, headless.shell.log.end());
   EXPECT_EQ(tail, (std::vector<DuelEvent>{ev(EVT_ORMATH_WIN, 1), ev(EVT_DUEL_END, 0, 1)}));
@@ -304,7 +304,7 @@ TEST_F(DuelFlowTest, AReplayReachesTheSpecialWinsFlagsAndResultWhenItPlaysTheEnd
   testing::fill_test_decks(replay.duel);
   duel_start(replay.duel, 0, 0, 5);
   PlayerBlock& opponent = replay.duel.rec.player(1);
-  for (u16 n = 16; n <= 20; ++n) opponent.hand[opponent.hand_count++] = make_card_word(index_of(n), 1);
+  for (const CardNumber n : kPieceCards) opponent.hand[opponent.hand_count++] = make_card_word(index_of(n), 1);
   int frames = 0;
   while (!duel_frame(replay.duel) && ++frames < 100) {
   }

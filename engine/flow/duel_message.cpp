@@ -6,6 +6,7 @@
 #include "engine/flow/field_cursor.h"
 #include "engine/flow/screen_port.h"
 #include "engine/flow/shell_port.h"
+#include "engine/state/record_numbers.h"
 
 namespace engine {
 
@@ -111,7 +112,7 @@ int duel_run_dialog(Duel& duel) {
       break;
     case DLG_TWO_CARD_CHOICE:  // the card index and its flag
       dialog.a = DLG_TWO_CARD_CHOICE;
-      dialog.b = duel.facts().number_to_index(static_cast<u16>(value));
+      dialog.b = duel.facts().number_to_index(dialog_number(message));
       dialog.c = value < 0x10000 ? 1 : 0;
       break;
     case DLG_YES_NO:

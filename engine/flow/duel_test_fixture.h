@@ -11,19 +11,21 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/flow/headless.h"
+#include "engine/state/card_rules.h"
 #include "engine/state/fake_card_lookup.h"
 
 namespace engine::testing {
 
-// Card numbers of the test decks: 40 vanilla monsters and the special-win
-// cards.
+// Card numbers of the test decks: 40 vanilla monsters of their own (the
+// numbers from kFirstVanilla on) and the special-win cards.
 inline constexpr int kFirstVanilla = 300;
+inline CardNumber vanilla_card(int n) { return test_card_number(static_cast<u16>(kFirstVanilla + n)); }
 
 inline FakeCardLookup make_test_cards() {
   FakeCardLookup cards;
-  for (u16 n = 0; n < 40; ++n) cards.add_card(static_cast<u16>(kFirstVanilla + n));
-  for (u16 n = 16; n <= 20; ++n) cards.add_card(n);
-  for (const u16 n :
+  for (int n = 0; n < 40; ++n) cards.add_card(vanilla_card(n));
+  for (const CardNumber n : kPieceCards) cards.add_card(n);
+  for (const CardNumber n :
        {card::kFourLettersWin, card::kFirstLetter, card::kSecondLetter, card::kThirdLetter, card::kLastLetter})
     cards.add_card(n, false);
   return cards;
@@ -53,7 +55,7 @@ inline const EventHandlerTable& recording_handlers() {
 // Both deck slots hold the 40 vanilla monsters.
 inline void fill_test_decks(Duel& duel) {
   for (DeckSlot& deck : duel.rec.decks) {
-    for (u16 i = 0; i < 40; ++i) deck.main[i] = duel.cards().number_to_index(static_cast<u16>(kFirstVanilla + i));
+    for (u16 i = 0; i < 40; ++i) deck.main[i] = duel.cards().number_to_index(vanilla_card(i));
     deck.main_count = 40;
   }
 }
@@ -67,7 +69,7 @@ class DuelFixture : public ::testing::Test {
   }
 
   Duel& duel() { return headless.duel; }
-  u16 index_of(u16 number) const { return cards.number_to_index(number); }
+  u16 index_of(CardNumber number) const { return cards.number_to_index(number); }
 
   // Runs frames until the duel reports its end; returns the frames run.
   int run_to_end(int limit = 1000) {

@@ -31,7 +31,7 @@ namespace {
 
 using namespace handler;
 
-CardWord carried_card(Duel& duel) { return carried(duel, current(duel).param1, current(duel).param2); }
+CardWord carried_card(Duel& duel) { return carried(duel, current(duel), 1); }
 
 // ---- location words of the move requests --------------------------------
 
@@ -61,7 +61,7 @@ bool is_fusion(const Duel& duel, CardWord card) { return card_is_fusion_monster(
 // ---- handlers without a card move ---------------------------------------
 
 // Face-up monsters whose once-a-turn use is open again at the start of a turn.
-constexpr u16 kUseFlagAtTurnStart[] = {
+constexpr CardNumber kUseFlagAtTurnStart[] = {
     card::kCoinTossBoardWipe, card::kCoinDoubleOrHalveAtk, card::kStandbyPeekFaceDown,
     card::kHoldsAttachedFoe,  card::kThreeCoinsDestroy,    card::kSelfDoubler,
     card::kAbsorbsFoeMonster, card::kDefendsAfterAttack,   card::kBanishForAtk300};
@@ -270,7 +270,7 @@ void play_zone_use_flag(Duel& duel) {
 
 void play_zone_set_card(Duel& duel) {
   const DuelEvent& e = current(duel);
-  zone_record(duel, player_of(duel), e.param1 & 0xFF).card = carried(duel, e.param2, e.param3);
+  zone_record(duel, player_of(duel), e.param1 & 0xFF).card = carried(duel, e, 2);
   finish(duel);
 }
 
@@ -754,7 +754,7 @@ void play_hand_exchange(Duel& duel) {
 // Codes 208 and 209: the newest graveyard copy of a card number (param1,
 // all 16 bits) to the top or bottom of the deck.
 bool take_grave_copy_of_number(Duel& d, CardWord& c) {
-  const u16 index = d.facts().number_to_index(current(d).param1);
+  const u16 index = d.facts().number_to_index(event_number(current(d), 1));
   return index != 0 && grave_find_card(d, player_of(d), index, c) && grave_remove_card(d, player_of(d), c);
 }
 

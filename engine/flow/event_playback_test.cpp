@@ -22,9 +22,9 @@ using testing::BoardBuilder;
 using testing::Face;
 using testing::Pos;
 
-constexpr u16 kGolem = card::kNormalSorcerer650;
-constexpr u16 kSentinel = card::kNormalPyre1350;
-constexpr u16 kFusion = card::kAbsorbsFoeMonster;
+constexpr CardNumber kGolem = card::kNormalSorcerer650;
+constexpr CardNumber kSentinel = card::kNormalPyre1350;
+constexpr CardNumber kFusion = card::kAbsorbsFoeMonster;
 
 struct Move {
   u16 card;
@@ -62,6 +62,10 @@ class PlaybackTest : public ::testing::Test {
   }
 
   // Plays one event to its end; returns the handler calls it took.
+  // The same with a card number in the first parameter.
+  int play(u16 code, int player, CardNumber p1, u16 p2 = 0, u16 p3 = 0) {
+    return play(code, player, card_number_value(p1), p2, p3);
+  }
   int play(u16 code, int player, u16 p1 = 0, u16 p2 = 0, u16 p3 = 0) {
     duel.rec.events.current = DuelEvent{event_code_word(code, player), p1, p2, p3};
     duel.rec.events.play_step = play_step::kRunning;
@@ -79,13 +83,13 @@ class PlaybackTest : public ::testing::Test {
 
   // The low and high halves of a card carried by an event.
   u16 carry_low(CardWord card) const {
-    return static_cast<u16>((card & 0xF000) | card_number_of(duel, card_word_index(card)));
+    return static_cast<u16>((card & 0xF000) | card_number_value(card_number_of(duel, card_word_index(card))));
   }
   static u16 carry_high(CardWord card) { return static_cast<u16>(card >> 16); }
 
-  u16 number_at(int player, int location, int index) const {
+  CardNumber number_at(int player, int location, int index) const {
     const u16 index_there = loc_get_card_index(duel, player, location, index);
-    return index_there == 0 ? 0 : card_number_of(duel, index_there);
+    return index_there == 0 ? kNoCard : card_number_of(duel, index_there);
   }
   const PlayerBlock& pb(int p) const { return duel.rec.player(p); }
 
@@ -140,7 +144,7 @@ TEST_F(PlaybackTest, WholeGraveyardBackToTheDeckLeavesTheOldestOnTop) {
   ASSERT_EQ(pb(0).deck_count, 3);
   EXPECT_EQ(number_at(0, LOC_DECK, 0), kGolem);
   EXPECT_EQ(number_at(0, LOC_DECK, 1), kSentinel);
-  EXPECT_EQ(number_at(0, LOC_DECK, 2), 3);
+  EXPECT_EQ(number_at(0, LOC_DECK, 2), card::kNormalWyrm300);
 }
 
 TEST_F(PlaybackTest, ZoneMoveKeepsTheRecordAndItsHoldersFollow) {
@@ -299,7 +303,7 @@ TEST_F(PlaybackTest, HandCardsToPilesWithTheirFlags) {
   EXPECT_EQ(pb(0).hand_count, 1);
   play(EVT_HAND_TO_DECK, 0, 0, 1);
   EXPECT_EQ(pb(0).hand_count, 0);
-  EXPECT_EQ(number_at(0, LOC_DECK, 0), 3);
+  EXPECT_EQ(number_at(0, LOC_DECK, 0), card::kNormalWyrm300);
 }
 
 TEST_F(PlaybackTest, HandExchange) {
@@ -307,7 +311,7 @@ TEST_F(PlaybackTest, HandExchange) {
   play(EVT_HAND_EXCHANGE, 0, 0, 1);
   ASSERT_EQ(pb(0).hand_count, 1);
   ASSERT_EQ(pb(1).hand_count, 2);
-  EXPECT_EQ(number_at(0, LOC_HAND, 0), 3);
+  EXPECT_EQ(number_at(0, LOC_HAND, 0), card::kNormalWyrm300);
   EXPECT_EQ(number_at(1, LOC_HAND, 1), kGolem);
   ASSERT_EQ(screen.moves.size(), 2u);
   EXPECT_EQ(screen.moves[0].card, 1);  // the card stays hidden

@@ -55,7 +55,7 @@ bool converts_param2(u16 code) {
 }
 
 u16 index_to_number_bits(const Duel& duel, u16 param) {
-  const u16 number = duel.facts().index_to_number(param & card_word_bits::kIndexMask);
+  const u16 number = card_number_value(duel.facts().index_to_number(param & card_word_bits::kIndexMask));
   return static_cast<u16>((param & ~card_word_bits::kIndexMask) | (number & card_word_bits::kIndexMask));
 }
 

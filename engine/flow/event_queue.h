@@ -36,6 +36,13 @@ void evt_post(Duel& duel, u16 code_word, u16 param1 = 0, u16 param2 = 0, u16 par
 inline void evt_post_for(Duel& duel, u16 code, int player, u16 param1 = 0, u16 param2 = 0, u16 param3 = 0) {
   evt_post(duel, event_code_word(code, player), param1, param2, param3);
 }
+// The same with a card number in the first parameter.
+inline void evt_post(Duel& duel, u16 code_word, CardNumber card, u16 param2 = 0, u16 param3 = 0) {
+  evt_post(duel, code_word, card_number_value(card), param2, param3);
+}
+inline void evt_post_for(Duel& duel, u16 code, int player, CardNumber card, u16 param2 = 0, u16 param3 = 0) {
+  evt_post(duel, event_code_word(code, player), card_number_value(card), param2, param3);
+}
 // Queues only (no conversion, no logging, also in replay playback).
 void evt_post_quiet(Duel& duel, u16 code_word, u16 param1, u16 param2, u16 param3);
 // Moves replay records into the event queue without logging them: one, or

@@ -16,7 +16,7 @@ class EventQueueTest : public testing::DuelFixture {
     duel().rec.setup.version = 1100;
     duel_init(duel());
   }
-  u16 card_index() const { return index_of(testing::kFirstVanilla + 2); }
+  u16 card_index() const { return index_of(testing::vanilla_card(2)); }
 };
 
 TEST_F(EventQueueTest, PostTurnsCardIndexesIntoNumbersForTheCodesThatCarryCards) {
@@ -24,7 +24,7 @@ TEST_F(EventQueueTest, PostTurnsCardIndexesIntoNumbersForTheCodesThatCarryCards)
     u16 code, expected_p1, expected_p2;
   };
   const u16 card = static_cast<u16>(card_index() | 0x1000);  // owner bit kept
-  const u16 number = static_cast<u16>((testing::kFirstVanilla + 2) | 0x1000);
+  const u16 number = static_cast<u16>(card_number_value(testing::vanilla_card(2)) | 0x1000);
   for (const Case c : {Case{EVT_DECK_TO_HAND, number, card}, Case{EVT_GRAVE_PUT, number, card},
                        Case{EVT_ZONE_SET_CARD, card, number}, Case{EVT_CARD_PUT, card, number},
                        Case{EVT_EFFECT_SHOW, card, card}}) {

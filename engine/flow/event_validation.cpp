@@ -8,6 +8,7 @@
 #include "engine/flow/event_codes.h"
 #include "engine/flow/event_queue.h"
 #include "engine/state/board_queries.h"
+#include "engine/state/record_numbers.h"
 
 namespace engine {
 
@@ -151,9 +152,11 @@ constexpr std::array<const EventRule*, kLastEventCode + 1> build_index() {
 }
 constexpr auto kRuleIndex = build_index();
 
-bool is_card(const Duel& duel, u16 number) { return duel.facts().number_to_index(number) != 0; }
+bool is_card(const Duel& duel, CardNumber number) { return duel.facts().number_to_index(number) != 0; }
 
-bool param_ok(const Duel& duel, int player, Param kind, u16 v) {
+// Parameter `param` (1-3) of the event.
+bool param_ok(const Duel& duel, int player, Param kind, const DuelEvent& event, int param) {
+  const u16 v = event_param(event, param);
   const int lo = v & 0xFF, hi = v >> 8;
   const int hand_count = duel.rec.player(player).hand_count;
   switch (kind) {
@@ -175,8 +178,8 @@ bool param_ok(const Duel& duel, int player, Param kind, u16 v) {
     case Param::ZoneHighNibble: return (v >> 12) <= kFieldZone;
     case Param::ZoneHighHandLow: return hi <= kFieldZone && lo < hand_count;
     case Param::HandIndex: return v < hand_count;
-    case Param::CardNumber: return is_card(duel, v);
-    case Param::CarriedCard: return is_card(duel, v & card_word_bits::kIndexMask);
+    case Param::CardNumber: return is_card(duel, event_number(event, param));
+    case Param::CarriedCard: return is_card(duel, event_carried_number(event, param));
     case Param::BitNumber: return v < 32;
     case Param::Flag: return v <= 1;
     case Param::Player: return v <= 1;
@@ -198,8 +201,8 @@ bool evt_is_valid(const Duel& duel, const DuelEvent& event) {
   const EventRule* rule = kRuleIndex[code];
   if (!rule) return true;
   const int player = event_player(event);
-  return param_ok(duel, player, rule->p1, event.param1) && param_ok(duel, player, rule->p2, event.param2) &&
-         param_ok(duel, player, rule->p3, event.param3);
+  return param_ok(duel, player, rule->p1, event, 1) && param_ok(duel, player, rule->p2, event, 2) &&
+         param_ok(duel, player, rule->p3, event, 3);
 }
 
 }  // namespace engine

@@ -32,7 +32,7 @@ class FieldCursorTest : public DuelFixture {
     return {static_cast<int>(pos & 0xFFFF), static_cast<int>(pos >> 16)};
   }
   void add_hand(int player, int count) {
-    for (int i = 0; i < count; ++i) hand_add(duel(), player, make_card_word(index_of(kFirstVanilla), player, i + 1));
+    for (int i = 0; i < count; ++i) hand_add(duel(), player, make_card_word(index_of(vanilla_card(0)), player, i + 1));
   }
   GlideShell shell;
 };

@@ -11,6 +11,7 @@
 #include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/flags.h"
+#include "engine/state/record_numbers.h"
 
 namespace engine::handler {
 
@@ -94,17 +95,17 @@ inline void mark_monster_loss(Duel& duel, int owner, CardWord card) {
 
 inline void show(const Duel& duel, const Presentation& what) { duel.io.screen->present(what); }
 
-// The card index of the card number an event parameter carries in bits 0-11
-// (the bits above are the rest of its card word).
-inline u16 event_card_index(const Duel& duel, u16 param) {
-  return card_index_of(duel, static_cast<u16>(param & card_word_bits::kIndexMask));
+// The card index of the card number an event parameter (1-3) carries in
+// bits 0-11 (the bits above are the rest of its card word).
+inline u16 event_card_index(const Duel& duel, const DuelEvent& e, int param) {
+  return card_index_of(duel, event_carried_number(e, param));
 }
 
-// The card an event carries: the card number in bits 0-11 of the low half,
-// the rest of the card word as it was.
-inline CardWord carried(const Duel& duel, u16 low, u16 high) {
-  const u16 index = event_card_index(duel, low);
-  return (static_cast<u32>(high) << 16) | (low & ~card_word_bits::kIndexMask) | index;
+// The card an event carries in parameters `low` and low + 1: the card number
+// in bits 0-11 of the low half, the rest of the card word as it was.
+inline CardWord carried(const Duel& duel, const DuelEvent& e, int low) {
+  const u16 index = event_card_index(duel, e, low);
+  return (static_cast<u32>(event_param(e, low + 1)) << 16) | (event_param(e, low) & ~card_word_bits::kIndexMask) | index;
 }
 
 }  // namespace engine::handler

@@ -66,7 +66,7 @@ class HeadlessScreen : public ScreenPort {
   void set_field_flag(u32 mask) override { field_flag = mask; }
 
   bool chain_marker_add(int, int, int) override { return true; }
-  void open_choice_window(Duel& duel, int player, int kind, int /*card_number*/) override {
+  void open_choice_window(Duel& duel, int player, int kind, CardNumber /*card_number*/) override {
     if (decide_choice) decide_choice(duel, player, kind);
   }
 
@@ -188,7 +188,7 @@ class NoRules : public RulesPort {
   void count_lp_gains(Duel&, int) override {}
   void hand_activation_toll(Duel&, int) override {}
   void standby_counter(Duel&, int, int) override {}
-  void build_candidates(Duel&, int, int, int) override {}
+  void build_candidates(Duel&, int, CardNumber, int) override {}
   int cpu_choose_candidate(Duel&, int, u16, int) override { return -1; }
   int cpu_choose_candidates(Duel&, int, u16, int, int) override { return 0; }
   int cpu_pick_hand_card(Duel&, int, bool, bool, bool) override { return -1; }
@@ -196,7 +196,7 @@ class NoRules : public RulesPort {
   int cpu_pick_opponent_hand_card(Duel&, int) override { return -1; }
   bool cpu_pays_upkeep(Duel&, int, int) override { return true; }
   int cpu_upkeep_tribute(Duel&, int, int) override { return -1; }
-  int cpu_answer_yes_no(Duel&, int, u16) override { return 0; }
+  int cpu_answer_yes_no(Duel&, int, CardNumber) override { return 0; }
   int cpu_declare_type(Duel&, int, u16) override { return -1; }
   int cpu_pick_strongest_monster(Duel&, int, int, int, bool, bool) override { return -1; }
   int cpu_max_monster_value(Duel&, int, int, int, bool, bool) override { return -1; }

@@ -304,7 +304,7 @@ class HandshakeTest : public ::testing::Test {
   // extra deck.
   DeckSlot deck(u16 first, u16 count, u16 extra) const {
     DeckSlot d;
-    for (u16 i = 0; i < count; ++i) d.main[i] = cards.number_to_index(static_cast<u16>(testing::kFirstVanilla + first + i));
+    for (u16 i = 0; i < count; ++i) d.main[i] = cards.number_to_index(testing::vanilla_card(first + i));
     for (u16 i = 0; i < extra; ++i) d.extra[i] = d.main[i];
     d.main_count = count;
     d.extra_count = extra;

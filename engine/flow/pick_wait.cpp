@@ -24,7 +24,7 @@ class TryScreen final : public HeadlessScreen {
   // The first card-choice window opened.
   std::optional<ChoiceAhead> opened;
   void freeze_card_focus() override { ++freezes; }
-  void open_choice_window(Duel& duel, int player, int kind, int card_number) override {
+  void open_choice_window(Duel& duel, int player, int kind, CardNumber card_number) override {
     if (!opened) opened = ChoiceAhead{player, kind, card_number, choice_count(duel)};
   }
 };

@@ -38,7 +38,7 @@ PickWait probe_pick_wait(Duel& duel, const PickStep& step);
 struct ChoiceAhead {
   int player = 0;
   int kind = 0;
-  int card_number = 0;
+  CardNumber card_number{};
   int count = 0;
 };
 // Found by giving the duel the answer and running its rule steps, on the duel

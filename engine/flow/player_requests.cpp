@@ -44,7 +44,7 @@ constexpr std::array<RequestShape, REQ_BATTLE> kRequestShapes = {{
     kHandedOver,  // REQ_DECLARE_ATTRIBUTES
     {.handed_over = true, .args = {CardIndex, Listed, Listed, Listed, Listed, Listed, Listed, Listed}},  // REQ_CHOOSE_CARD_ID
     kNamesCard,                                                              // REQ_CHOOSE_CANDIDATE
-    {.handed_over = true, .args = {CardNumber, CardIndexOrNone}},            // REQ_YES_NO
+    {.handed_over = true, .args = {Number, CardIndexOrNone}},            // REQ_YES_NO
     {.handed_over = true, .turn_player_only = true, .args = {MarkAttacked}},  // REQ_BATTLE
 }};
 
@@ -130,9 +130,9 @@ void req_choose_card_id(Duel& duel, int player, u16 card_index, std::span<const 
 void req_choose_candidate(Duel& duel, int player, u16 card_index, int list_kind) {
   req_post(duel, player, REQ_CHOOSE_CANDIDATE, card_index, static_cast<u16>(list_kind));
 }
-void req_yes_no(Duel& duel, int player, u16 card_number) { req_post(duel, player, REQ_YES_NO, card_number, 0); }
-void req_yes_no_named(Duel& duel, int player, u16 card_number, u16 named_card_index) {
-  req_post(duel, player, REQ_YES_NO, card_number, named_card_index);
+void req_yes_no(Duel& duel, int player, CardNumber card_number) { req_post(duel, player, REQ_YES_NO, card_number_value(card_number), 0); }
+void req_yes_no_named(Duel& duel, int player, CardNumber card_number, u16 named_card_index) {
+  req_post(duel, player, REQ_YES_NO, card_number_value(card_number), named_card_index);
 }
 void req_battle(Duel& duel, int value) { req_post(duel, duel.rec.turn_player(), REQ_BATTLE, static_cast<u16>(value), 0); }
 

@@ -33,7 +33,7 @@ enum RequestKind : int {
 enum class RequestArg : u8 {
   Free,             // a count, a flag word or a zone ref the handler bounds itself
   CardIndex,        // a card of the card tables by index
-  CardNumber,       // a card by number
+  Number,           // a card by number
   CardIndexOrNone,  // 0, or a card by index
   Listed,           // a value of a card choice: a hand position, or a card by index or number
   MarkAttacked,     // 0 or 1
@@ -108,8 +108,8 @@ void req_declare_attributes(Duel& duel, int player, int count, u8 allowed_mask);
 // `values` holds up to seven card numbers.
 void req_choose_card_id(Duel& duel, int player, u16 card_index, std::span<const u16> values);
 void req_choose_candidate(Duel& duel, int player, u16 card_index, int list_kind);
-void req_yes_no(Duel& duel, int player, u16 card_number);
-void req_yes_no_named(Duel& duel, int player, u16 card_number, u16 named_card_index);
+void req_yes_no(Duel& duel, int player, CardNumber card_number);
+void req_yes_no_named(Duel& duel, int player, CardNumber card_number, u16 named_card_index);
 void req_battle(Duel& duel, int value);
 
 // A step that waits for the human's pick looks at the pointer: counted for

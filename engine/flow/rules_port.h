@@ -89,7 +89,7 @@ class RulesPort {
   virtual void standby_counter(Duel& duel, int player, int zone) = 0;
 
   // Candidates and CPU picks.
-  virtual void build_candidates(Duel& duel, int player, int card_number, int value) = 0;
+  virtual void build_candidates(Duel& duel, int player, CardNumber card_number, int value) = 0;
   // Sets the choice cursor; -1 when nothing is picked.
   virtual int cpu_choose_candidate(Duel& duel, int player, u16 card_index, int value) = 0;
   // The number of candidates picked.
@@ -108,7 +108,7 @@ class RulesPort {
   // standby phase: a zone ref, or -1 to let the card go to the graveyard.
   virtual int cpu_upkeep_tribute(Duel& duel, int player, int zone) = 0;
   // The CPU's answer to a question about a card: 1 yes, 0 no.
-  virtual int cpu_answer_yes_no(Duel& duel, int player, u16 card_number) = 0;
+  virtual int cpu_answer_yes_no(Duel& duel, int player, CardNumber card_number) = 0;
   // The type the CPU declares for the card: the type less one (0-19), or
   // -1 for none.
   virtual int cpu_declare_type(Duel& duel, int player, u16 card_index) = 0;

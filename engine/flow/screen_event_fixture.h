@@ -73,6 +73,10 @@ class ScreenEventTest : public BoardTest {
     duel.io = DuelServices{&real_cards(), &screen, &shell, &rules, nullptr, &screen, nullptr};
   }
 
+  // The same with a card number in the first parameter.
+  Played play(u16 code, int player, CardNumber p1, u16 p2 = 0, u16 p3 = 0) {
+    return play(code, player, card_number_value(p1), p2, p3);
+  }
   Played play(u16 code, int player, u16 p1 = 0, u16 p2 = 0, u16 p3 = 0) {
     duel.rec.events.current = DuelEvent{event_code_word(code, player), p1, p2, p3};
     duel.rec.events.play_step = play_step::kRunning;

@@ -39,8 +39,12 @@ LocationWord hand_pos(int player, int index, bool face_up) {
   return make_location_word(player, LOC_HAND, index, false, face_up);
 }
 
-void react(const Duel& duel, Show kind, int player, int a = 0, int b = 0) {
-  show(duel, Presentation{.kind = kind, .player = player, .a = a, .b = b});
+void react(const Duel& duel, Show kind, int player, int a = 0) {
+  show(duel, Presentation{.kind = kind, .player = player, .a = a});
+}
+// A reaction to a card.
+void react_to(const Duel& duel, Show kind, int player, CardNumber number) {
+  show(duel, Presentation{.kind = kind, .player = player, .number = number});
 }
 void effect_at(const Duel& duel, Show kind, LocationWord at, u16 card = 0) {
   show(duel, Presentation{.kind = kind, .at = at, .card = card});
@@ -56,8 +60,9 @@ void show_picture_unless_shown(const Duel& duel, bool shown, u16 card) {
   show_detail(duel, card);
 }
 
-void reveal_reaction(const Duel& duel, int player, u16 number) {
-  if (is_monster(duel, event_card_index(duel, number))) react(duel, Show::ReactCardRevealed, player, number);
+// The reaction to the card an event's first parameter names.
+void reveal_reaction(const Duel& duel, int player, const DuelEvent& e) {
+  if (is_monster(duel, event_card_index(duel, e, 1))) react_to(duel, Show::ReactCardRevealed, player, event_number(e, 1));
 }
 
 // Turns wait on a request: kind 1 or 2 with the zone's new position.
@@ -67,8 +72,9 @@ void request_turn(Duel& duel, int kind, int player, int zone, bool defence, bool
 
 // The graveyard-top step: a card of the player's graveyard that is not its
 // top entry moves to the top and slides onto the pile. By handle when one is
-// given (nonzero), else by card number. True when it moved.
-bool grave_top_step(Duel& duel, int player, u16 number, int handle) {
+// given (nonzero), else by the card number of the event's first parameter.
+// True when it moved.
+bool grave_top_step(Duel& duel, int player, const DuelEvent& e, int handle) {
   const PlayerBlock& pb = duel.rec.player(player);
   if (pb.graveyard_count == 0) return false;
   const int top = pb.graveyard_count - 1;
@@ -77,8 +83,8 @@ bool grave_top_step(Duel& duel, int player, u16 number, int handle) {
     if (at < 0 || at == top) return false;
     grave_move_handle_to_top(duel, player, static_cast<CardHandle>(handle));
   } else {
-    const u16 index = event_card_index(duel, number);
-    if (index == 0 || grave_count_number(duel, player, number) == 0) return false;
+    const u16 index = event_card_index(duel, e, 1);
+    if (index == 0 || grave_count_number(duel, player, event_number(e, 1)) == 0) return false;
     if (card_word_index(pb.graveyard[top]) == index) return false;
     grave_move_to_top(duel, player, index);
   }
@@ -96,7 +102,7 @@ void play_card_put(Duel& duel) {
   switch (step(duel)) {
     case 0: {
       if (!is_monster_zone(zone)) return finish(duel);
-      const CardWord card = carried(duel, e.param2, e.param3);
+      const CardWord card = carried(duel, e, 2);
       zone_place_monster(duel, p, zone, card, defence, face_up);
       show(duel, Presentation{.kind = Show::PlaceSprite, .at = zone_pos(duel, p, zone), .card = card_word_index(card)});
       return next(duel);
@@ -110,7 +116,7 @@ void play_card_put(Duel& duel) {
 void play_place_card(Duel& duel) {
   const DuelEvent& e = current(duel);
   const int p = player_of(duel), zone = e.param1;
-  const u16 index = event_card_index(duel, e.param2);
+  const u16 index = event_card_index(duel, e, 2);
   if (is_board_zone(zone) && index != 0) {
     const CardWord card = make_card_word(index, p) | card_word_bits::kSummonMark;
     if (is_monster_zone(zone)) {
@@ -183,14 +189,14 @@ void play_spell_from_hand_w(Duel& duel) {
     const PrintedCard printed = duel.facts().printed(index);
     if (printed.type == kTypeSpell && printed.subtype == kSubtypeField) zone = kFieldZone;
   }
-  const u16 number = e.param1;
+  const CardNumber number = event_number(e, 1);
   switch (step(duel)) {
     case 0:
       if (!is_spell_zone(zone) && zone != kFieldZone) return finish(duel);
       if (!hand_entry_ok(duel, p, hand_index)) return finish(duel);
       if (!quiet) {
         if (face_up) {
-          react(duel, Show::ReactSpellTrapPlayed, p, number);
+          react_to(duel, Show::ReactSpellTrapPlayed, p, number);
         } else {
           react(duel, Show::ReactSpellSet, p);
         }
@@ -212,7 +218,7 @@ void play_spell_from_hand_w(Duel& duel) {
       if (!face_up) {
         effect_at(duel, Show::SetEffect, zone_pos(duel, p, zone));
       } else if (!quiet) {
-        react(duel, Show::ReactCardRevealed, p, number);
+        react_to(duel, Show::ReactCardRevealed, p, number);
       }
       return next(duel);
     default:
@@ -240,7 +246,7 @@ void play_summon(Duel& duel) {
     case 1:
       if (effects_busy(duel)) return;
       effect_at(duel, e.param3 == 2 ? Show::SpecialSummonEffect : Show::SummonEffect, zone_pos(duel, p, zone));
-      show_detail(duel, event_card_index(duel, e.param1));
+      show_detail(duel, event_card_index(duel, e, 1));
       return next(duel);
     default:
       return finish_when_effects_idle(duel);
@@ -293,7 +299,7 @@ void play_special_summon_from_pile(Duel& duel) {
                                                                       : location == LOC_GRAVEYARD;
   const int from_player = pile_source ? (e.param1 >> 4) & 1 : p;
   const int from_index = pile_source ? 1 : (e.param1 >> 4) & 0xF;
-  const CardWord card = carried(duel, e.param2, e.param3);
+  const CardWord card = carried(duel, e, 2);
   const LocationWord to = make_location_word(p, 0, zone, defence, face_up);
   switch (step(duel)) {
     case 0:
@@ -326,7 +332,7 @@ void play_special_summon_new(Duel& duel) {
   switch (step(duel)) {
     case 0: {
       if (!is_monster_zone(zone)) return finish(duel);
-      zone_place_monster(duel, p, zone, carried(duel, e.param2, e.param3), defence, face_up);
+      zone_place_monster(duel, p, zone, carried(duel, e, 2), defence, face_up);
       ZoneRecord& z = zone_record(duel, p, zone);
       z.zone_flags |= zone_flag::kSummonedWithFlag | zone_flag::kPositionLockedThisTurn;
       PlayerBlock& pb = duel.rec.player(p);
@@ -353,8 +359,7 @@ void play_special_summon_new(Duel& duel) {
 void play_activate(Duel& duel) {
   const DuelEvent& e = current(duel);
   const int p = player_of(duel);
-  const u16 number = e.param1;
-  const u16 card = event_card_index(duel, number);
+  const u16 card = event_card_index(duel, e, 1);
   const int location = e.param2 & 0xFF, handle = e.param2 >> 8;
   if (!is_place(location)) return finish(duel);
   int index = e.param3;
@@ -364,14 +369,14 @@ void play_activate(Duel& duel) {
                 ? static_cast<int>(found >> 16)
                 : -1;
   }
-  if (location == LOC_GRAVEYARD && grave_count_number(duel, p, number) == 0) index = -1;
+  if (location == LOC_GRAVEYARD && grave_count_number(duel, p, event_number(e, 1)) == 0) index = -1;
   switch (step(duel)) {
     case 0:
-      if (location == LOC_GRAVEYARD) grave_top_step(duel, p, number, handle);
+      if (location == LOC_GRAVEYARD) grave_top_step(duel, p, e, handle);
       return next(duel);
     case 1:
       if (sprites_busy(duel)) return;
-      reveal_reaction(duel, p, number);
+      reveal_reaction(duel, p, e);
       return next(duel);
     case 2: {
       if (effects_busy(duel)) return;
@@ -395,14 +400,14 @@ void play_activate(Duel& duel) {
 }
 
 void play_card_reveal(Duel& duel) {
-  const u16 number = current(duel).param1;
+  const DuelEvent& e = current(duel);
   switch (step(duel)) {
     case 0:
-      reveal_reaction(duel, player_of(duel), number);
+      reveal_reaction(duel, player_of(duel), e);
       return next(duel);
     case 1:
       if (effects_busy(duel)) return;
-      show(duel, Presentation{.kind = Show::CardPicture, .card = event_card_index(duel, number)});
+      show(duel, Presentation{.kind = Show::CardPicture, .card = event_card_index(duel, e, 1)});
       return next(duel);
     default:
       return finish_when_effects_idle(duel);
@@ -412,10 +417,10 @@ void play_card_reveal(Duel& duel) {
 void play_effect_show(Duel& duel) {
   const DuelEvent& e = current(duel);
   const int p = player_of(duel);
-  const u16 card = event_card_index(duel, e.param1);
+  const u16 card = event_card_index(duel, e, 1);
   switch (step(duel)) {
     case 0:
-      reveal_reaction(duel, p, e.param1);
+      reveal_reaction(duel, p, e);
       return next(duel);
     case 1: {
       if (effects_busy(duel)) return;
@@ -443,7 +448,7 @@ void play_effect_show(Duel& duel) {
 }
 
 void play_show_card_info(Duel& duel) {
-  show_detail(duel, event_card_index(duel, current(duel).param1));
+  show_detail(duel, event_card_index(duel, current(duel), 1));
   finish(duel);
 }
 
@@ -526,7 +531,7 @@ void play_card_destroy(Duel& duel) {
     }
     case 3:
       if ((e.param3 & 1) && location + index <= kFieldZone)
-        react(duel, Show::ReactCardDestroyed, p, card_number_of(duel, card_word_index(animated(duel))));
+        react_to(duel, Show::ReactCardDestroyed, p, card_number_of(duel, card_word_index(animated(duel))));
       return next(duel);
     default:
       return finish_when_effects_idle(duel);
@@ -557,7 +562,7 @@ void play_card_explode(Duel& duel) {
       return next(duel);
     }
     case 4:
-      react(duel, Show::ReactCardDestroyed, p, card_number_of(duel, static_cast<u16>(remembered)));
+      react_to(duel, Show::ReactCardDestroyed, p, card_number_of(duel, static_cast<u16>(remembered)));
       return next(duel);
     default:
       return finish_when_effects_idle(duel);
@@ -753,7 +758,7 @@ void play_grave_top(Duel& duel) {
   const int serial = (e.param2 >> 8) & 0x7F;
   if (step(duel) == 0) {
     const int handle = serial != 0 ? (serial << 1 | owner) : 0;
-    if (grave_top_step(duel, owner, e.param1, handle)) show_detail(duel, event_card_index(duel, e.param1));
+    if (grave_top_step(duel, owner, e, handle)) show_detail(duel, event_card_index(duel, e, 1));
     return next(duel);
   }
   finish_when_sprites_idle(duel);
@@ -777,7 +782,7 @@ void play_travel(Duel& duel, u16 card, LocationWord from, ZoneRef key, u16 link_
 
 void play_card_travel(Duel& duel) {
   const DuelEvent& e = current(duel);
-  play_travel(duel, event_card_index(duel, e.param3), make_location_word(e.param1 & 1, (e.param1 >> 8) & 0x1F, 0), e.param1, 1);
+  play_travel(duel, event_card_index(duel, e, 3), make_location_word(e.param1 & 1, (e.param1 >> 8) & 0x1F, 0), e.param1, 1);
 }
 
 void play_zone_card_travel(Duel& duel) {
@@ -790,7 +795,7 @@ void play_zone_card_travel(Duel& duel) {
 void play_card_change(Duel& duel) {
   const DuelEvent& e = current(duel);
   const int p = player_of(duel), location = e.param1 & 0xFF, index = e.param1 >> 8;
-  const u16 card = event_card_index(duel, e.param2);
+  const u16 card = event_card_index(duel, e, 2);
   CardWord* at = is_place(location) ? loc_get_card_ptr(duel, p, location, index) : nullptr;
   if (at && card_word_index(*at) != 0 && card != 0) {
     *at = (*at & ~card_word_bits::kIndexMask) | card;
@@ -856,10 +861,10 @@ void play_position_set(Duel& duel) {
   const int p = player_of(duel), zone = current(duel).param1;
   if (!is_board_zone(zone) || zone_is_empty(duel, p, zone)) return finish(duel);
   ZoneRecord& z = zone_record(duel, p, zone);
-  const u16 number = card_number_of(duel, card_word_index(z.card));
+  const CardNumber number = card_number_of(duel, card_word_index(z.card));
   switch (step(duel)) {
     case 0:
-      react(duel, Show::ReactSpellTrapPlayed, p, number);
+      react_to(duel, Show::ReactSpellTrapPlayed, p, number);
       return next(duel);
     case 1:
       if (effects_busy(duel)) return;
@@ -869,7 +874,7 @@ void play_position_set(Duel& duel) {
       z.state |= zone_state::kFaceUp;
       z.placement_serial = duel.rec.state.placement_counter++;
       z.zone_flags = (z.zone_flags | zone_flag::kEffectsPending) & ~zone_flag::kPlayedFromHand;
-      react(duel, Show::ReactCardRevealed, p, number);
+      react_to(duel, Show::ReactCardRevealed, p, number);
       return next(duel);
     default:
       return finish_when_effects_idle(duel);

@@ -35,6 +35,10 @@ bool is_monster_zone(int zone) { return zone >= 0 && zone < kMonsterZoneCount; }
 void present(const Duel& duel, Show kind, int player = 0, int a = 0, int b = 0, int c = 0) {
   show(duel, Presentation{.kind = kind, .player = player, .a = a, .b = b, .c = c});
 }
+// A reaction to a card.
+void react_to(const Duel& duel, Show kind, int player, CardNumber number, int b = 0) {
+  duel.io.screen->present(Presentation{.kind = kind, .player = player, .number = number, .b = b});
+}
 
 // A first step that starts something; the later calls wait until `busy` is
 // false.
@@ -222,7 +226,7 @@ void play_battle_destroy(Duel& duel) {
       return next(duel);
     }
     case 3:
-      present(duel, Show::ReactCardDestroyed, player_of(duel), duel.facts().index_to_number(card_word_index(animated(duel))));
+      react_to(duel, Show::ReactCardDestroyed, player_of(duel), duel.facts().index_to_number(card_word_index(animated(duel))));
       return next(duel);
     default:
       return finish_when_effects_idle(duel);
@@ -316,13 +320,13 @@ void play_reaction_02(Duel& duel) {
 
 void play_reaction_04(Duel& duel) {
   const DuelEvent& e = current(duel);
-  start_then_wait_effects(duel, [&] { present(duel, Show::ReactFlipEffect, player_of(duel), e.param1, e.param2); });
+  start_then_wait_effects(duel, [&] { react_to(duel, Show::ReactFlipEffect, player_of(duel), event_number(e, 1), e.param2); });
 }
 
 void play_reaction_card(Duel& duel) {
   const DuelEvent& e = current(duel);
   if (step(duel) == 0) {
-    present(duel, Show::ReactCard, player_of(duel), e.param1, e.param3);
+    react_to(duel, Show::ReactCard, player_of(duel), event_number(e, 1), e.param3);
     return next(duel);
   }
   if (effects_busy(duel)) return;
@@ -360,9 +364,9 @@ void play_fusion_material_release(Duel& duel) {
 void play_fusion_materials(Duel& duel) {
   const DuelEvent& e = current(duel);
   EventScratch& s = duel.rec.scratch;
-  s.remembered_card = event_card_index(duel, e.param1);
-  s.fusion_material_2 = event_card_index(duel, e.param2);
-  s.fusion_material_3 = event_card_index(duel, e.param3);
+  s.remembered_card = event_card_index(duel, e, 1);
+  s.fusion_material_2 = event_card_index(duel, e, 2);
+  s.fusion_material_3 = event_card_index(duel, e, 3);
   finish(duel);
 }
 
@@ -377,7 +381,7 @@ void play_fusion(Duel& duel) {
       const EventScratch& s = duel.rec.scratch;
       show(duel, Presentation{.kind = Show::FusionEffect,
                               .player = p,
-                              .card = event_card_index(duel, current(duel).param1),
+                              .card = event_card_index(duel, current(duel), 1),
                               .a = s.remembered_card,
                               .b = s.fusion_material_2,
                               .c = s.fusion_material_3});
@@ -423,7 +427,7 @@ void play_tesk_letter(Duel& duel) {
 }
 
 // The letter win shown: the satchel, then the four letters it placed.
-constexpr std::array<u16, 5> kLetterWinCards = {card::kFourLettersWin, kLetterCards[0], kLetterCards[1], kLetterCards[2],
+constexpr std::array<CardNumber, 5> kLetterWinCards = {card::kFourLettersWin, kLetterCards[0], kLetterCards[1], kLetterCards[2],
                                                 kLetterCards[3]};
 
 void play_tesk_win(Duel& duel) {
@@ -448,7 +452,7 @@ void play_tesk_win(Duel& duel) {
 }
 
 // The five pieces of the win by pieces, in the order they rise.
-constexpr u16 kPieceCards[] = {card::kNormalPsion300, card::kNormalMachine300, card::kNormalKnight800,
+constexpr CardNumber kPieceCards[] = {card::kNormalPsion300, card::kNormalMachine300, card::kNormalKnight800,
                                card::kNormalTidal300, card::kNormalPsion1200};
 
 void play_ormath_win(Duel& duel) {
@@ -622,7 +626,10 @@ constexpr int kDialogCardList = 8;
 constexpr u32 kCardNameText = 140;
 constexpr u32 kTwoLineFirst = 169, kTwoLineLast = 203, kTwoLineSecond = 204;
 
-std::string message_text(const Duel& duel, u16 text_id, u16 value) {
+// The text of a message event: text id in parameter 2, a card number in
+// parameter 3 for the card-name text.
+std::string message_text(const Duel& duel, const DuelEvent& e) {
+  const u16 text_id = e.param2;
   const CardLookup& cards = duel.cards();
   std::string text;
   if (text_id >= kTwoLineFirst && text_id <= kTwoLineLast) {
@@ -630,7 +637,7 @@ std::string message_text(const Duel& duel, u16 text_id, u16 value) {
     duel_text_append(cards, text, "<BR>");
     duel_text_append(cards, text, TextId{kTwoLineSecond});
   } else if (text_id == kCardNameText) {
-    const std::string name(cards.card_name(event_card_index(duel, value)));
+    const std::string name(cards.card_name(event_card_index(duel, e, 3)));
     duel_text_format_s(cards, text, TextId{kCardNameText}, std::string_view(name));
   } else {
     duel_text_copy(cards, text, TextId{text_id});
@@ -641,7 +648,7 @@ std::string message_text(const Duel& duel, u16 text_id, u16 value) {
 void play_message(Duel& duel) {
   const DuelEvent& e = current(duel);
   if (step(duel) == 0) {
-    const std::string text = message_text(duel, e.param2, e.param3);
+    const std::string text = message_text(duel, e);
     duel.rec.ui_answer = 0;
     if (e.param1 == kDialogCardList) duel.rec.state.request.args[0] |= (e.param3 >> 8) & 1;
     show(duel, Presentation{.kind = Show::MessageDialog, .a = e.param1, .b = e.param3, .text = text});
@@ -655,7 +662,7 @@ void play_choice_open(Duel& duel) {
   if (step(duel) == 0) {
     // Without a kind: text 170 asks to put cards back in order, any other one card.
     const int kind = e.param3 != 0 ? e.param3 : (e.param1 == 170 ? 11 : 6);
-    open_card_choice(duel, player_of(duel), kind, e.param1, e.param2);
+    open_card_choice(duel, player_of(duel), kind, event_number(e, 1), e.param2);
     return next(duel);
   }
   if (is_card_choice_busy(duel)) return;
@@ -668,7 +675,7 @@ void play_choice_answer(Duel& duel) {
   if (e.param1 == 1) {
     for (int i = 0; i < choice_count(duel); ++i) {
       if (choice_tag(duel, i) != e.param2) continue;
-      duel.rec.ui_answer = duel.facts().index_to_number(choice_card(duel, i));
+      duel.rec.ui_answer = card_number_value(duel.facts().index_to_number(choice_card(duel, i)));
       break;
     }
   }

@@ -17,10 +17,10 @@ using testing::Played;
 using testing::Pos;
 using testing::ScreenEventTest;
 
-constexpr u16 kGolem = card::kNormalSorcerer650;
-constexpr u16 kSentinel = card::kNormalPyre1350;
-constexpr u16 kFieldSpell = card::kFieldPyreStoneSylvanAvian;
-constexpr u16 kToken = card::kInsectToken;
+constexpr CardNumber kGolem = card::kNormalSorcerer650;
+constexpr CardNumber kSentinel = card::kNormalPyre1350;
+constexpr CardNumber kFieldSpell = card::kFieldPyreStoneSylvanAvian;
+constexpr CardNumber kToken = card::kInsectToken;
 
 class ScreenEvents : public ScreenEventTest {};
 
@@ -176,7 +176,7 @@ TEST_F(ScreenEvents, DestroyedMonsterGoesToItsOwnersGraveyardWithTheLossMark) {
 TEST_F(ScreenEvents, LossMarkOnlyForOwnMonstersToTheGraveyardThatAreNoTokens) {
   struct Case {
     const char* what;
-    u16 number;
+    CardNumber number;
     u16 to;
     bool marked;
   };
@@ -223,24 +223,28 @@ TEST_F(ScreenEvents, CounterStopsAt15AndCountdownIsNeverRaised) {
 }
 
 TEST_F(ScreenEvents, ZoneShuffleIsTheSameForTheSameSeed) {
+  // Five monsters in number order.
+  static constexpr std::array<CardNumber, 5> kFive = {kGolem, card::kNormalPyre1350, card::kNormalWyrm300,
+                                                      card::kNormalSorcerer1550, card::kNormalWyrm1350};
   auto arrange = [&](u16 mask) {
     Duel d;
     d.io = duel.io;
     testing::BoardBuilder b(d);
-    for (int z = 0; z < 5; ++z) b.monster(0, z, static_cast<u16>(kGolem + z), Pos::Defence, Face::Down);
+
+    for (int z = 0; z < 5; ++z) b.monster(0, z, kFive[z], Pos::Defence, Face::Down);
     std::swap(duel, d);
     play(EVT_ZONE_SHUFFLE, 0, 1234, 5, mask);
-    std::array<u16, 5> numbers{};
+    std::array<CardNumber, 5> numbers{};
     for (int z = 0; z < 5; ++z) numbers[z] = number_at(0, z, 0);
     std::swap(duel, d);
     return numbers;
   };
   const auto first = arrange(0x1F);
   EXPECT_EQ(arrange(0x1F), first);
-  std::array<u16, 5> sorted = first;
+  std::array<CardNumber, 5> sorted = first;
   std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(sorted, (std::array<u16, 5>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(arrange(0x04), (std::array<u16, 5>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(sorted, kFive);
+  EXPECT_EQ(arrange(0x04), kFive);
 }
 
 TEST_F(ScreenEvents, FieldSpellFromTheHandAlwaysLandsInTheFieldZone) {
@@ -377,7 +381,7 @@ TEST_F(ScreenEvents, ScriptedHumanChoiceAnswersWithTheCursor) {
     list.entry_tags[1] |= 1 << 8;
   };
   struct ThreeCards : NoRules {
-    void build_candidates(Duel& d, int, int, int) override {
+    void build_candidates(Duel& d, int, CardNumber, int) override {
       d.rec.choice_list.count = 3;
       for (int i = 0; i < 3; ++i) d.rec.choice_list.entries[i] = make_card_word(static_cast<u16>(i + 1), 0);
     }
@@ -386,7 +390,7 @@ TEST_F(ScreenEvents, ScriptedHumanChoiceAnswersWithTheCursor) {
   play(EVT_CHOICE_OPEN, 0, 5, 0, 6);
   EXPECT_EQ(duel.rec.ui_answer, 1);
   play(EVT_CHOICE_ANSWER, 0, 1, 1);
-  EXPECT_EQ(duel.rec.ui_answer, card_number_of(duel, 2));
+  EXPECT_EQ(duel.rec.ui_answer, card_number_value(card_number_of(duel, 2)));
 }
 
 TEST_F(ScreenEvents, MessageClearsTheAnswerAndWaitsForTheDialog) {

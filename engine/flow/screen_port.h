@@ -19,7 +19,8 @@ namespace engine {
 
 // A presentation the engine starts and does not wait on by itself (it waits
 // through the busy tests). The fields a kind reads are named beside it; `at`
-// and `to` are position words (LocationWord), `card` a card index.
+// and `to` are position words (LocationWord), `card` a card index, `number`
+// a card number.
 enum class Show : u8 {
   // Effect tasks of the running-effect list.
   SetEffect,            // at
@@ -43,7 +44,7 @@ enum class Show : u8 {
   AutoDuelBanner,
   LanDuelBanner,
   DuelEndEffect,        // a the result from the local side: 0 won, 1 lost, 2 draw; b 1: by a surrender
-  // Opponent reactions (player, card number in a, values b c).
+  // Opponent reactions (player, number, values a b c).
   ReactCardDestroyed,
   ReactCardRevealed,
   ReactSpellSet,
@@ -52,8 +53,8 @@ enum class Show : u8 {
   ReactPositionChange,
   ReactLifePointChange, // a the signed amount
   ReactResponseChosen,  // the player chose a card to answer a question of the chain
-  ReactFlipEffect,      // a card number, b 1 when an attack turned it face up (a flip summon 0)
-  ReactCard,            // a card number, b reaction type
+  ReactFlipEffect,      // number, b 1 when an attack turned it face up (a flip summon 0)
+  ReactCard,            // number, b reaction type
   ReactFusion,
   ReactOrmathWin,
   PlayDuelBgmByLead,
@@ -104,6 +105,7 @@ struct Presentation {
   LocationWord at = 0;
   LocationWord to = 0;
   u16 card = 0;
+  CardNumber number{};
   int a = 0, b = 0, c = 0, d = 0;
   std::string_view text{};
 };
@@ -166,8 +168,9 @@ class ScreenPort : public HelpHintSink {
 
   // Opens the card-choice window of a kind for a human side over the filled
   // choice list; the window marks the picks in the list. `card_number` is
-  // the card whose rule asks for the pick (-1 or 0: none, a pile looked at).
-  virtual void open_choice_window(Duel& duel, int player, int kind, int card_number) = 0;
+  // the card whose rule asks for the pick (kNoCard or kNoCardNumber: none, a
+  // pile looked at).
+  virtual void open_choice_window(Duel& duel, int player, int kind, CardNumber card_number) = 0;
 
   virtual void play_sound_cue(int cue) = 0;
   virtual void attack_effect_begin(int side) = 0;

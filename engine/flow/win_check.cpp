@@ -168,7 +168,7 @@ int duel_has_ormath_pieces(const Duel& duel, int player) {
   unsigned held = 0;
   for (int i = 0; i < pb.hand_count && others_allowed >= 0; ++i) {
     const u16 index = card_word_index(pb.hand[i]);
-    const u16 number = index != 0 ? card_number_of(duel, index) : 0;
+    const CardNumber number = index != 0 ? card_number_of(duel, index) : kNoCard;
     const auto* piece = std::ranges::find(kPieceCards, number);
     if (piece != kPieceCards.end()) {
       held |= 1u << (piece - kPieceCards.begin());
@@ -181,7 +181,7 @@ int duel_has_ormath_pieces(const Duel& duel, int player) {
 
 int duel_has_letter_win(const Duel& duel, int player) {
   if (zone_count_active_number(duel, player, card::kFourLettersWin) == 0) return 0;
-  for (const u16 number : kLetterCards)
+  for (const CardNumber number : kLetterCards)
     if (zone_find_face_up_number(duel, player, number) < 0) return 0;
   return 1;
 }

@@ -31,10 +31,10 @@ inline bool player_status(const Duel& duel, int player, int bit) {
 constexpr int opponent_of(int player) { return (player & 1) ^ 1; }
 
 // Card facts through the duel's card tables.
-inline u16 card_number_of(const Duel& duel, u16 index) { return duel.facts().index_to_number(index); }
+inline CardNumber card_number_of(const Duel& duel, u16 index) { return duel.facts().index_to_number(index); }
 // The card index of a card number; 0 when no card has the number.
-inline u16 card_index_of(const Duel& duel, u16 number) { return duel.facts().number_to_index(number); }
-inline u16 card_word_number(const Duel& duel, CardWord card) { return card_number_of(duel, card_word_index(card)); }
+inline u16 card_index_of(const Duel& duel, CardNumber number) { return duel.facts().number_to_index(number); }
+inline CardNumber card_word_number(const Duel& duel, CardWord card) { return card_number_of(duel, card_word_index(card)); }
 inline const PrintedCard& card_printed(const Duel& duel, u16 index) { return duel.facts().printed(index); }
 inline int card_type(const Duel& duel, u16 index) { return card_printed(duel, index).type; }
 inline bool card_is_monster_type(int type) { return type >= 1 && type <= 20; }

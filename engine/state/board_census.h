@@ -22,7 +22,8 @@ struct Duel;
 // common bit hold no number in common.
 using NumberSummary = std::array<std::uint64_t, 4>;
 
-constexpr void summary_add(NumberSummary& summary, u16 number) {
+constexpr void summary_add(NumberSummary& summary, CardNumber card) {
+  const u16 number = card_number_value(card);
   summary[(number % 256) / 64] |= std::uint64_t{1} << (number % 64);
 }
 
@@ -35,17 +36,17 @@ constexpr bool summaries_meet(const NumberSummary& a, const NumberSummary& b) {
 class CardNumberList {
  public:
   static constexpr std::size_t kCapacity = 32;
-  consteval CardNumberList(std::initializer_list<u16> numbers) {
-    for (const u16 number : numbers) {
+  consteval CardNumberList(std::initializer_list<CardNumber> numbers) {
+    for (const CardNumber number : numbers) {
       numbers_[count_++] = number;  // more than kCapacity numbers do not compile
       summary_add(summary_, number);
     }
   }
-  constexpr std::span<const u16> numbers() const { return {numbers_.data(), count_}; }
+  constexpr std::span<const CardNumber> numbers() const { return {numbers_.data(), count_}; }
   constexpr const NumberSummary& summary() const { return summary_; }
 
  private:
-  std::array<u16, kCapacity> numbers_{};
+  std::array<CardNumber, kCapacity> numbers_{};
   std::size_t count_ = 0;
   NumberSummary summary_{};
 };
@@ -69,7 +70,10 @@ struct BoardCensus {
   const CardFacts* facts = nullptr;
   unsigned facts_edits = 0;
 
-  bool may_hold(u16 number) const { return number >= CardFacts::kNumberSlots || copies[number] != 0; }
+  bool may_hold(CardNumber card) const {
+    const u16 number = card_number_value(card);
+    return number >= CardFacts::kNumberSlots || copies[number] != 0;
+  }
   // False when the zones held none of the list's numbers.
   bool may_hold_any(const CardNumberList& list) const { return summaries_meet(summary, list.summary()); }
 };

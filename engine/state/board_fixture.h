@@ -43,21 +43,21 @@ class BoardBuilder {
     }
   }
 
-  u16 index_of(u16 number) const {
+  u16 index_of(CardNumber number) const {
     const u16 index = duel_.cards().number_to_index(number);
     EXPECT_NE(index, 0) << "no card " << number;
     return index;
   }
 
   // A new card instance of the number owned by `owner`.
-  CardWord card(u16 number, int owner) {
+  CardWord card(CardNumber number, int owner) {
     u16& serial = duel_.rec.player(owner).next_card_serial;
     return make_card_word(index_of(number), owner, serial++);
   }
 
   // A monster in a monster zone; any other card there is a board no rule
   // makes, and the test fails.
-  ZoneRecord& monster(int player, int zone, u16 number, Pos pos = Pos::Attack, Face face = Face::Up, int owner = -1) {
+  ZoneRecord& monster(int player, int zone, CardNumber number, Pos pos = Pos::Attack, Face face = Face::Up, int owner = -1) {
     duel_.board_edited();  // a board no event made
     EXPECT_TRUE(zone >= 0 && zone < kMonsterZoneCount) << "zone " << zone << " is no monster zone";
     EXPECT_TRUE(duel_.cards().is_monster(index_of(number))) << "card " << number << " cannot stand in a monster zone";
@@ -71,7 +71,7 @@ class BoardBuilder {
   // A card in a spell or trap zone (5-9) or the field zone (10): a field
   // spell goes to the field zone and only there; a monster stands in a spell
   // zone only as another monster's equip.
-  ZoneRecord& spell(int player, int zone, u16 number, Face face = Face::Up, int owner = -1) {
+  ZoneRecord& spell(int player, int zone, CardNumber number, Face face = Face::Up, int owner = -1) {
     duel_.board_edited();  // a board no event made
     const PrintedCard printed = duel_.cards().printed(index_of(number));
     const bool field_spell = printed.type == kTypeSpell && printed.subtype == kSubtypeField;
@@ -89,7 +89,7 @@ class BoardBuilder {
     return *this;
   }
   // A card link of card `number` on (player, zone).
-  BoardBuilder& card_link(int player, int zone, u16 number, int kind = LINK_LINGERING, int param = 0, int turns = 0) {
+  BoardBuilder& card_link(int player, int zone, CardNumber number, int kind = LINK_LINGERING, int param = 0, int turns = 0) {
     return link(player, zone, index_of(number), kind, param, turns);
   }
   // Equips the monster at (player, zone) with the card at (equip_player, equip_zone).
@@ -97,29 +97,29 @@ class BoardBuilder {
     return link(player, zone, make_zone_ref(equip_player, equip_zone), LINK_EQUIP);
   }
 
-  BoardBuilder& hand(int player, std::initializer_list<u16> numbers) {
+  BoardBuilder& hand(int player, std::initializer_list<CardNumber> numbers) {
     duel_.board_edited();  // a board no event made
-    for (u16 n : numbers) EXPECT_TRUE(hand_add(duel_, player, card(n, player)));
+    for (CardNumber n : numbers) EXPECT_TRUE(hand_add(duel_, player, card(n, player)));
     return *this;
   }
   // Listed from the top.
-  BoardBuilder& deck(int player, std::initializer_list<u16> numbers) {
+  BoardBuilder& deck(int player, std::initializer_list<CardNumber> numbers) {
     duel_.board_edited();  // a board no event made
-    for (u16 n : numbers) EXPECT_TRUE(deck_append_bottom(duel_, player, card(n, player)));
+    for (CardNumber n : numbers) EXPECT_TRUE(deck_append_bottom(duel_, player, card(n, player)));
     return *this;
   }
-  BoardBuilder& extra(int player, std::initializer_list<u16> numbers) {
+  BoardBuilder& extra(int player, std::initializer_list<CardNumber> numbers) {
     duel_.board_edited();  // a board no event made
-    for (u16 n : numbers) EXPECT_TRUE(extra_append(duel_, player, card(n, player)));
+    for (CardNumber n : numbers) EXPECT_TRUE(extra_append(duel_, player, card(n, player)));
     return *this;
   }
   // Listed from the oldest.
-  BoardBuilder& grave(int player, std::initializer_list<u16> numbers) {
+  BoardBuilder& grave(int player, std::initializer_list<CardNumber> numbers) {
     duel_.board_edited();  // a board no event made
-    for (u16 n : numbers) EXPECT_TRUE(grave_add(duel_, card(n, player)));
+    for (CardNumber n : numbers) EXPECT_TRUE(grave_add(duel_, card(n, player)));
     return *this;
   }
-  BoardBuilder& removed(int player, u16 number, u16 mark = 0) {
+  BoardBuilder& removed(int player, CardNumber number, u16 mark = 0) {
     duel_.board_edited();  // a board no event made
     EXPECT_TRUE(removed_add(duel_, card(number, player), mark));
     return *this;
@@ -129,13 +129,13 @@ class BoardBuilder {
     duel_.rec.player(player).life_points = points;
     return *this;
   }
-  BoardBuilder& field_code_of(u16 field_card_number);
+  BoardBuilder& field_code_of(CardNumber field_card_number);
 
  private:
   Duel& duel_;
 };
 
-inline BoardBuilder& BoardBuilder::field_code_of(u16 field_card_number) {
+inline BoardBuilder& BoardBuilder::field_code_of(CardNumber field_card_number) {
   duel_.rec.state.field_state = static_cast<u16>((duel_.rec.state.field_state & ~field_state::kFieldCodeMask) |
                                                  card_field_code(field_card_number));
   return *this;
@@ -149,11 +149,11 @@ class BoardTest : public ::testing::Test {
     duel.io.hints = &hints;
   }
 
-  u16 index_of(u16 number) const { return board.index_of(number); }
+  u16 index_of(CardNumber number) const { return board.index_of(number); }
   // The card number at a place; 0 when there is no card.
-  u16 number_at(int player, int location, int index) const {
+  CardNumber number_at(int player, int location, int index) const {
     const u16 index_there = loc_get_card_index(duel, player, location, index);
-    return index_there == 0 ? 0 : card_number_of(duel, index_there);
+    return index_there == 0 ? kNoCard : card_number_of(duel, index_there);
   }
 
   Duel duel;

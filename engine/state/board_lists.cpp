@@ -189,7 +189,7 @@ int hand_find_handle(const Duel& duel, int player, CardHandle handle) {
   return find_first(pb.hand, pb.hand_count, [&](CardWord w) { return card_word_handle(w) == handle; });
 }
 
-int hand_find_number(const Duel& duel, int player, u16 card_number) {
+int hand_find_number(const Duel& duel, int player, CardNumber card_number) {
   const PlayerBlock& pb = duel.rec.player(player);
   return find_first(pb.hand, pb.hand_count, [&](CardWord w) {
     return card_word_index(w) != 0 && card_word_number(duel, w) == card_number;
@@ -250,7 +250,7 @@ int deck_find_card(const Duel& duel, int player, u16 card_index, CardWord& out) 
   return 1;
 }
 
-int deck_count_number(const Duel& duel, int player, u16 card_number) {
+int deck_count_number(const Duel& duel, int player, CardNumber card_number) {
   const PlayerBlock& pb = duel.rec.player(player);
   return count_if(pb.deck, pb.deck_count, [&](CardWord w) { return card_word_number(duel, w) == card_number; });
 }
@@ -315,7 +315,7 @@ void grave_move_handle_to_top(Duel& duel, int player, CardHandle handle) {
   grave_lift(duel, player, grave_find_handle(duel, player, handle));
 }
 
-int grave_count_number(const Duel& duel, int player, u16 card_number) {
+int grave_count_number(const Duel& duel, int player, CardNumber card_number) {
   const PlayerBlock& pb = duel.rec.player(player);
   return count_if(pb.graveyard, pb.graveyard_count, [&](CardWord w) { return card_word_number(duel, w) == card_number; });
 }

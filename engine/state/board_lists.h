@@ -21,9 +21,9 @@ bool card_words_match(const Duel& duel, CardWord a, CardWord b);
 void zone_clear_card_marks(Duel& duel, int player, int zone);
 // The tokens: made by card effects, they never enter a hand or a pile, never
 // count as sent to the graveyard and leave no trigger behind.
-inline constexpr std::array<u16, 4> kTokenNumbers = {card::kInsectToken, card::kTidalToken, card::kWallToken,
+inline constexpr std::array<CardNumber, 4> kTokenNumbers = {card::kInsectToken, card::kTidalToken, card::kWallToken,
                                                      card::kSerpentToken};
-constexpr bool card_number_is_token(u16 number) {
+constexpr bool card_number_is_token(CardNumber number) {
   return std::find(kTokenNumbers.begin(), kTokenNumbers.end(), number) != kTokenNumbers.end();
 }
 bool card_is_token(const Duel& duel, CardWord card);
@@ -48,7 +48,7 @@ void hand_compact(Duel& duel, int player);
 int hand_remove_card(Duel& duel, int player, CardWord card);
 int hand_find_card(const Duel& duel, int player, CardWord card);
 int hand_find_handle(const Duel& duel, int player, CardHandle handle);
-int hand_find_number(const Duel& duel, int player, u16 card_number);
+int hand_find_number(const Duel& duel, int player, CardNumber card_number);
 int hand_find_spell(const Duel& duel, int player);
 bool player_hand_is_shown(const Duel& duel, int player);
 int hand_shuffle(Duel& duel, int player);
@@ -62,7 +62,7 @@ void deck_draw_to_hand(Duel& duel, int player);
 int deck_remove_card(Duel& duel, int player, CardWord card);
 int extra_remove_card(Duel& duel, int player, CardWord card);
 int deck_find_card(const Duel& duel, int player, u16 card_index, CardWord& out);
-int deck_count_number(const Duel& duel, int player, u16 card_number);
+int deck_count_number(const Duel& duel, int player, CardNumber card_number);
 
 // Graveyard (oldest first, the last entry is the top) and removed pile. The
 // adds go to the card's owner.
@@ -76,7 +76,7 @@ int grave_position_of(const Duel& duel, int player, CardWord card);
 int grave_find_handle(const Duel& duel, int player, CardHandle handle);
 void grave_move_to_top(Duel& duel, int player, u16 card_index);
 void grave_move_handle_to_top(Duel& duel, int player, CardHandle handle);
-int grave_count_number(const Duel& duel, int player, u16 card_number);
+int grave_count_number(const Duel& duel, int player, CardNumber card_number);
 int grave_count_type(const Duel& duel, int player, int type);
 int grave_count_monsters(const Duel& duel, int player);
 int removed_remove_at(Duel& duel, int player, int index);

@@ -14,10 +14,10 @@ using testing::BoardTest;
 using testing::Face;
 using testing::Pos;
 
-constexpr u16 kGolem = card::kNormalSorcerer650;   // a normal monster
-constexpr u16 kSentinel = card::kNormalPyre1350;   // another
-constexpr u16 kFusion = card::kAbsorbsFoeMonster;  // a fusion monster
-constexpr u16 kToken = card::kInsectToken;
+constexpr CardNumber kGolem = card::kNormalSorcerer650;   // a normal monster
+constexpr CardNumber kSentinel = card::kNormalPyre1350;   // another
+constexpr CardNumber kFusion = card::kAbsorbsFoeMonster;  // a fusion monster
+constexpr CardNumber kToken = card::kInsectToken;
 
 class BoardListsTest : public BoardTest {};
 
@@ -116,8 +116,8 @@ TEST_F(BoardListsTest, GraveyardCardMovesToTheTopKeepingTheOthersInOrder) {
   board.grave(0, {kGolem, kSentinel, card::kNormalWyrm300, card::kNormalSorcerer1550});
   grave_move_to_top(duel, 0, index_of(kSentinel));
   EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), kGolem);
-  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 1), 3);
-  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 2), 4);
+  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 1), card::kNormalWyrm300);
+  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 2), card::kNormalSorcerer1550);
   EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 3), kSentinel);
   EXPECT_EQ(grave_position_of(duel, 0, duel.rec.player(0).graveyard[3]), 4);
 }
@@ -164,7 +164,7 @@ TEST_F(BoardListsTest, ShuffleOrderDependsOnTheVersionAndOldCpuDecksKeepThePiece
   EXPECT_EQ(shuffled(1100, 7).deck, new_order.deck);
   int piece_at = -1;
   for (int i = 0; i < old_order.deck_count; ++i)
-    if (card_number_of(duel, card_word_index(old_order.deck[i])) == 16) piece_at = i;
+    if (card_number_of(duel, card_word_index(old_order.deck[i])) == card::kNormalKnight800) piece_at = i;
   EXPECT_GE(piece_at, 0);
   EXPECT_LT(piece_at, 20);
 }

@@ -15,7 +15,7 @@ namespace engine {
 
 namespace {
 
-bool holds_number(const Duel& duel, const ZoneRecord& z, u16 number) {
+bool holds_number(const Duel& duel, const ZoneRecord& z, CardNumber number) {
   const u16 index = card_word_index(z.card);
   return index != 0 && card_number_of(duel, index) == number;
 }
@@ -33,7 +33,7 @@ int count_zones(const Duel& duel, int player, int first, int last, Pred pred) {
   return count;
 }
 
-[[maybe_unused]] bool zones_hold_number(const Duel& duel, u16 number) {
+[[maybe_unused]] bool zones_hold_number(const Duel& duel, CardNumber number) {
   for (int player = 0; player < 2; ++player)
     for (int zone = 0; zone <= kFieldZone; ++zone)
       if (holds_number(duel, zone_record(duel, player, zone), number)) return true;
@@ -48,15 +48,15 @@ int count_zones(const Duel& duel, int player, int first, int last, Pred pred) {
       const u16 index = card_word_index(zone_record(duel, player, zone).card);
       if (((census.occupied >> (player * (kFieldZone + 1) + zone)) & 1) != (index != 0 ? 1u : 0u)) return false;
       if (index == 0) continue;
-      const u16 number = card_number_of(duel, index);
+      const CardNumber number = card_number_of(duel, index);
       NumberSummary own{};
       summary_add(own, number);
       if (!summaries_meet(census.summary, own)) return false;
-      if (number >= CardFacts::kNumberSlots) continue;
+      if (card_number_value(number) >= CardFacts::kNumberSlots) continue;
       int copies = 0;
       for (int p = 0; p < 2; ++p)
         for (int z = 0; z <= kFieldZone; ++z) copies += holds_number(duel, zone_record(duel, p, z), number) ? 1 : 0;
-      if (census.copies[number] != copies) return false;
+      if (census.copies[card_number_value(number)] != copies) return false;
     }
   return true;
 }
@@ -72,7 +72,7 @@ int count_zones(const Duel& duel, int player, int first, int last, Pred pred) {
 
 // False when the census of the scope shows that no zone holds the number
 // (outside a scope: true, the records are to be walked).
-bool may_hold(const Duel& duel, u16 number) {
+bool may_hold(const Duel& duel, CardNumber number) {
   if (!duel.census) return true;
   const bool held = duel.census->may_hold(number);
   assert(held || !zones_hold_number(duel, number));  // a card came into a zone during the scope
@@ -93,7 +93,7 @@ bool is_counted(const Duel& duel, int player, int zone, Counted counted) {
 // Copies of a card number on one side, the zone `excluded` left out:
 // monsters are looked for in zones 0-4, every other card in zones 5-10. A
 // plain walk of the records (the rules ask several numbers on every step).
-[[gnu::noinline]] int walk_for_number(const Duel& duel, int player, u16 card_number, int excluded, Counted counted) {
+[[gnu::noinline]] int walk_for_number(const Duel& duel, int player, CardNumber card_number, int excluded, Counted counted) {
   const CardFacts& facts = duel.facts();
   const u16 index = facts.number_to_index(card_number);
   const bool monster = index != 0 && facts.is_monster(index);
@@ -111,7 +111,7 @@ bool is_counted(const Duel& duel, int player, int zone, Counted counted) {
 }
 
 // The copies on both sides, in one walk.
-[[gnu::noinline]] int walk_both_for_number(const Duel& duel, u16 card_number, Counted counted) {
+[[gnu::noinline]] int walk_both_for_number(const Duel& duel, CardNumber card_number, Counted counted) {
   const CardFacts& facts = duel.facts();
   const u16 index = facts.number_to_index(card_number);
   const bool monster = index != 0 && facts.is_monster(index);
@@ -131,7 +131,7 @@ bool is_counted(const Duel& duel, int player, int zone, Counted counted) {
 
 // The same, answered at once where the census lacks the number (mostly):
 // small enough to be taken into each counting function whole.
-inline int count_number(const Duel& duel, int player, u16 card_number, int excluded, Counted counted) {
+inline int count_number(const Duel& duel, int player, CardNumber card_number, int excluded, Counted counted) {
   if (!may_hold(duel, card_number)) return 0;
   return walk_for_number(duel, player, card_number, excluded, counted);
 }
@@ -141,22 +141,23 @@ inline int count_number(const Duel& duel, int player, u16 card_number, int exclu
 void sides_with_numbers(const Duel& duel, const CardNumberList& list, std::span<u8> sides, Counted counted) {
   std::fill(sides.begin(), sides.end(), u8{0});
   if (duel.census && !duel.census->may_hold_any(list)) return;
-  const std::span<const u16> numbers = list.numbers();
+  const std::span<const CardNumber> numbers = list.numbers();
   const CardFacts& facts = duel.facts();
   const std::size_t count = std::min(numbers.size(), sides.size());
   if (std::none_of(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(count),
-                   [&](u16 number) { return may_hold(duel, number); }))
+                   [&](CardNumber number) { return may_hold(duel, number); }))
     return;
   // Most cards on the board lie outside the span of the numbers asked.
   const auto [lowest, highest] = std::minmax_element(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(count));
-  const unsigned low = *lowest, span = static_cast<unsigned>(*highest - *lowest);
+  const unsigned low = card_number_value(*lowest),
+                 span = static_cast<unsigned>(card_number_value(*highest) - card_number_value(*lowest));
   for (int player = 0; player < 2; ++player) {
     const auto& zones = duel.rec.player(player).zones;
     for (int zone = 0; zone <= kFieldZone; ++zone) {
       const u16 held = card_word_index(zones[static_cast<std::size_t>(zone)].card);
       if (held == 0) continue;
-      const u16 number = facts.index_to_number(held);
-      if (number - low > span) continue;
+      const CardNumber number = facts.index_to_number(held);
+      if (card_number_value(number) - low > span) continue;
       for (std::size_t k = 0; k < count; ++k) {
         if (number != numbers[k]) continue;
         // A monster counts in zones 0-4, any other card in zones 5-10.
@@ -261,17 +262,17 @@ bool zone_card_in_force(const Duel& duel, int player, int zone) {
   return zone_card_active(duel, player, zone);
 }
 
-bool duel_zones_may_hold(const Duel& duel, u16 card_number) { return may_hold(duel, card_number); }
+bool duel_zones_may_hold(const Duel& duel, CardNumber card_number) { return may_hold(duel, card_number); }
 
-int zone_count_active_number_except(const Duel& duel, int player, u16 card_number, int excluded) {
+int zone_count_active_number_except(const Duel& duel, int player, CardNumber card_number, int excluded) {
   return count_number(duel, player, card_number, excluded, Counted::InForce);
 }
 
-int zone_count_active_number(const Duel& duel, int player, u16 card_number) {
+int zone_count_active_number(const Duel& duel, int player, CardNumber card_number) {
   return count_number(duel, player, card_number, -1, Counted::InForce);
 }
 
-int duel_count_active_number(const Duel& duel, u16 card_number) {
+int duel_count_active_number(const Duel& duel, CardNumber card_number) {
   // Asked on every step, mostly of a number the census lacks: asked once for both sides.
   return may_hold(duel, card_number) ? walk_both_for_number(duel, card_number, Counted::InForce) : 0;
 }
@@ -287,7 +288,7 @@ void duel_sides_with_face_up_numbers(const Duel& duel, const CardNumberList& num
 void board_census_update(BoardCensus& census, const Duel& duel) {
   const CardFacts& facts = duel.facts();
   const auto count = [&](u16 index, int change) {
-    const u16 number = facts.index_to_number(index);
+    const u16 number = card_number_value(facts.index_to_number(index));
     if (index != 0 && number < CardFacts::kNumberSlots) census.copies[number] = static_cast<u8>(census.copies[number] + change);
   };
   if (census.facts != &facts || census.facts_edits != facts.edits()) {
@@ -411,7 +412,7 @@ void BoardCensusSandbox::recount() {
 u32 duel_numbers_held(const Duel& duel, const CardNumberList& list) {
   // Mostly the census's summary shares no number with the list's.
   if (duel.census && !duel.census->may_hold_any(list)) return 0;
-  const std::span<const u16> numbers = list.numbers();
+  const std::span<const CardNumber> numbers = list.numbers();
   const CardFacts& facts = duel.facts();
   const std::size_t count = std::min<std::size_t>(numbers.size(), 32);
   // Only the numbers that the census (if any) holds are looked for.
@@ -421,45 +422,45 @@ u32 duel_numbers_held(const Duel& duel, const CardNumberList& list) {
   // A card whose number's low six bits match none asked is passed at once.
   std::uint64_t low_bits = 0;
   for (std::size_t k = 0; k < count; ++k)
-    if ((wanted >> k) & 1) low_bits |= std::uint64_t{1} << (numbers[k] & 63);
+    if ((wanted >> k) & 1) low_bits |= std::uint64_t{1} << (card_number_value(numbers[k]) & 63);
   u32 held = 0;
   for (int player = 0; player < 2; ++player) {
     const auto& zones = duel.rec.player(player).zones;
     for (int zone = 0; zone <= kFieldZone; ++zone) {
       const u16 index = card_word_index(zones[static_cast<std::size_t>(zone)].card);
       if (index == 0) continue;
-      const u16 number = facts.index_to_number(index);
-      if (!((low_bits >> (number & 63)) & 1)) continue;
+      const CardNumber number = facts.index_to_number(index);
+      if (!((low_bits >> (card_number_value(number) & 63)) & 1)) continue;
       for (std::size_t k = 0; k < count; ++k) held |= static_cast<u32>(number == numbers[k]) << k;
     }
   }
   return held & wanted;
 }
 
-bool zone_is_active_number(const Duel& duel, int player, int zone, u16 card_number) {
+bool zone_is_active_number(const Duel& duel, int player, int zone, CardNumber card_number) {
   return holds_number(duel, zone_record(duel, player, zone), card_number) && zone_card_active(duel, player, zone);
 }
 
-int zone_count_face_up_number_except(const Duel& duel, int player, u16 card_number, int excluded) {
+int zone_count_face_up_number_except(const Duel& duel, int player, CardNumber card_number, int excluded) {
   return count_number(duel, player, card_number, excluded, Counted::FaceUp);
 }
 
-int zone_count_face_up_number(const Duel& duel, int player, u16 card_number) {
+int zone_count_face_up_number(const Duel& duel, int player, CardNumber card_number) {
   return zone_count_face_up_number_except(duel, player, card_number, -1);
 }
 
-int duel_count_face_up_number(const Duel& duel, u16 card_number) {
+int duel_count_face_up_number(const Duel& duel, CardNumber card_number) {
   return may_hold(duel, card_number) ? walk_both_for_number(duel, card_number, Counted::FaceUp) : 0;
 }
 
-int zone_count_active_number_below_counter(const Duel& duel, int player, u16 card_number, int limit) {
+int zone_count_active_number_below_counter(const Duel& duel, int player, CardNumber card_number, int limit) {
   return count_zones(duel, player, LOC_SPELL_ZONE, kFieldZone, [&](const ZoneRecord& z, int zone) {
     const int counter = (z.state & zone_state::kCounterMask) >> zone_state::kCounterShift;
     return holds_number(duel, z, card_number) && zone_card_active(duel, player, zone) && counter < limit;
   });
 }
 
-int zone_find_face_up_number(const Duel& duel, int player, u16 card_number) {
+int zone_find_face_up_number(const Duel& duel, int player, CardNumber card_number) {
   for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone) {
     const ZoneRecord& z = zone_record(duel, player, zone);
     if (holds_number(duel, z, card_number) && face_up(z)) return zone;
@@ -471,12 +472,12 @@ bool duel_world_card_active(const Duel& duel, int player) {
   return zone_find_face_up_number(duel, player, card::kWorldPermit) >= 0;
 }
 
-int zone_count_number(const Duel& duel, int player, u16 card_number) {
+int zone_count_number(const Duel& duel, int player, CardNumber card_number) {
   return count_zones(duel, player, 0, kFieldZone,
                      [&](const ZoneRecord& z, int) { return holds_number(duel, z, card_number); });
 }
 
-int zone_count_face_up_number_in_position(const Duel& duel, int player, u16 card_number, bool defence) {
+int zone_count_face_up_number_in_position(const Duel& duel, int player, CardNumber card_number, bool defence) {
   return count_zones(duel, player, 0, kMonsterZoneCount - 1, [&](const ZoneRecord& z, int) {
     return holds_number(duel, z, card_number) && face_up(z) && ((z.state & zone_state::kDefence) != 0) == defence;
   });
@@ -520,25 +521,25 @@ int zone_count_face_up_spells(const Duel& duel, int player) {
 }
 
 namespace {
-bool ready_set_card(const Duel& duel, const ZoneRecord& z, u16 card_number) {
+bool ready_set_card(const Duel& duel, const ZoneRecord& z, CardNumber card_number) {
   if (card_word_index(z.card) == 0 || (z.state & zone_state::kFaceUp)) return false;
   if (!(z.state & zone_state::kReady) || (z.zone_flags & zone_flag::kEffectsNegated)) return false;
-  return card_number == 0 || holds_number(duel, z, card_number);
+  return card_number == kNoCard || holds_number(duel, z, card_number);
 }
 }  // namespace
 
-int zone_count_ready_set_cards(const Duel& duel, int player, u16 card_number) {
+int zone_count_ready_set_cards(const Duel& duel, int player, CardNumber card_number) {
   return count_zones(duel, player, 0, kFieldZone,
                      [&](const ZoneRecord& z, int) { return ready_set_card(duel, z, card_number); });
 }
 
-int zone_find_ready_set_card(const Duel& duel, int player, u16 card_number) {
+int zone_find_ready_set_card(const Duel& duel, int player, CardNumber card_number) {
   for (int zone = LOC_SPELL_ZONE; zone <= kFieldZone; ++zone)
-    if (card_number != 0 && ready_set_card(duel, zone_record(duel, player, zone), card_number)) return zone;
+    if (card_number != kNoCard && ready_set_card(duel, zone_record(duel, player, zone), card_number)) return zone;
   return -1;
 }
 
-int hand_count_number(const Duel& duel, int player, u16 card_number) {
+int hand_count_number(const Duel& duel, int player, CardNumber card_number) {
   const PlayerBlock& pb = duel.rec.player(player);
   int count = 0;
   for (int i = 0; i < pb.hand_count; ++i)
@@ -574,13 +575,13 @@ bool zone_card_is_sealed(const Duel& duel, int player, int zone) {
   return card_name_is_sealed(duel, card_word_index(card), card_word_handle(card));
 }
 
-int card_field_code(u16 card_number) {
+int card_field_code(CardNumber card_number) {
   for (const FieldCode& field : kFieldCodes)
     if (field.card_number == card_number) return field.code;
   return 0;
 }
 
-bool duel_field_card_is(const Duel& duel, u16 card_number) {
+bool duel_field_card_is(const Duel& duel, CardNumber card_number) {
   return (duel.rec.state.field_state & field_state::kFieldCodeMask) == card_field_code(card_number);
 }
 

@@ -63,7 +63,7 @@ constexpr u32 zone_bits_of(u32 zones, int player) { return (zones >> ((player & 
 // False when no zone 0-10 of either side holds a card of the number: the
 // census of the rule step tells without a walk (outside a census scope:
 // true).
-bool duel_zones_may_hold(const Duel& duel, u16 card_number);
+bool duel_zones_may_hold(const Duel& duel, CardNumber card_number);
 
 // Finder result: bits 0-7 the player, 8-15 the location code, 16-31 the
 // index (0 for a zone, 0xFFFF for a battle copy); kNotFound when none.
@@ -80,11 +80,11 @@ bool zone_card_in_force(const Duel& duel, int player, int zone);
 // Monsters are looked for in zones 0-4, every other card in zones 5-10,
 // chosen by the card number asked for; `excluded` is a zone left out (-1
 // none).
-int zone_count_active_number_except(const Duel& duel, int player, u16 card_number, int excluded);
-int zone_count_active_number(const Duel& duel, int player, u16 card_number);
-int duel_count_active_number(const Duel& duel, u16 card_number);
+int zone_count_active_number_except(const Duel& duel, int player, CardNumber card_number, int excluded);
+int zone_count_active_number(const Duel& duel, int player, CardNumber card_number);
+int duel_count_active_number(const Duel& duel, CardNumber card_number);
 // A copy of the card is in force on either side.
-inline bool number_in_force(const Duel& duel, u16 card_number) { return duel_count_active_number(duel, card_number) > 0; }
+inline bool number_in_force(const Duel& duel, CardNumber card_number) { return duel_count_active_number(duel, card_number) > 0; }
 // For each of several card numbers, the sides holding a copy in force as
 // zone_count_active_number counts them (bit 0 player 0, bit 1 player 1), in
 // one walk of both sides' zones: `sides` has one entry per number.
@@ -96,15 +96,15 @@ void duel_sides_with_face_up_numbers(const Duel& duel, const CardNumberList& num
 // looks for its card before anything else is skipped when the card is not
 // on the board at all.
 u32 duel_numbers_held(const Duel& duel, const CardNumberList& numbers);
-bool zone_is_active_number(const Duel& duel, int player, int zone, u16 card_number);
-int zone_count_face_up_number_except(const Duel& duel, int player, u16 card_number, int excluded);
-int zone_count_face_up_number(const Duel& duel, int player, u16 card_number);
-int duel_count_face_up_number(const Duel& duel, u16 card_number);
-int zone_count_active_number_below_counter(const Duel& duel, int player, u16 card_number, int limit);
-int zone_find_face_up_number(const Duel& duel, int player, u16 card_number);
+bool zone_is_active_number(const Duel& duel, int player, int zone, CardNumber card_number);
+int zone_count_face_up_number_except(const Duel& duel, int player, CardNumber card_number, int excluded);
+int zone_count_face_up_number(const Duel& duel, int player, CardNumber card_number);
+int duel_count_face_up_number(const Duel& duel, CardNumber card_number);
+int zone_count_active_number_below_counter(const Duel& duel, int player, CardNumber card_number, int limit);
+int zone_find_face_up_number(const Duel& duel, int player, CardNumber card_number);
 bool duel_world_card_active(const Duel& duel, int player);
-int zone_count_number(const Duel& duel, int player, u16 card_number);
-int zone_count_face_up_number_in_position(const Duel& duel, int player, u16 card_number, bool defence);
+int zone_count_number(const Duel& duel, int player, CardNumber card_number);
+int zone_count_face_up_number_in_position(const Duel& duel, int player, CardNumber card_number, bool defence);
 int zone_count_monsters(const Duel& duel, int player);
 int zone_count_monsters_filtered(const Duel& duel, int player, bool face_up_only, bool attack_only);
 int zone_count_same_name_monsters(const Duel& duel, int player, int zone);
@@ -112,9 +112,9 @@ int zone_count_same_name_monsters(const Duel& duel, int player, int zone);
 // face-down ones with `flip`); zones 5-9, 5-10 with the field zone.
 int zone_count_spell_trap_cards(const Duel& duel, int player, int mode, bool flip, bool with_field);
 int zone_count_face_up_spells(const Duel& duel, int player);
-int zone_count_ready_set_cards(const Duel& duel, int player, u16 card_number);
-int zone_find_ready_set_card(const Duel& duel, int player, u16 card_number);
-int hand_count_number(const Duel& duel, int player, u16 card_number);
+int zone_count_ready_set_cards(const Duel& duel, int player, CardNumber card_number);
+int zone_find_ready_set_card(const Duel& duel, int player, CardNumber card_number);
+int hand_count_number(const Duel& duel, int player, CardNumber card_number);
 
 // Name sealing by card 1162: whether the card's name is sealed for the card
 // instance of `handle` (-1: any copy, exemptions not looked at; 0: never).
@@ -124,7 +124,7 @@ bool zone_card_is_sealed(const Duel& duel, int player, int zone);
 // The field spells and the field code each sets in field_state (0 is no
 // field).
 struct FieldCode {
-  u16 card_number;
+  CardNumber card_number;
   int code;
 };
 inline constexpr FieldCode kFieldCodes[] = {
@@ -146,8 +146,8 @@ inline constexpr FieldCode kFieldCodes[] = {
     {card::kBanishingFusion, 14},  // the field that fuses from the extra deck
 };
 // Field codes: 0 for a card that is no field card.
-int card_field_code(u16 card_number);
-bool duel_field_card_is(const Duel& duel, u16 card_number);
+int card_field_code(CardNumber card_number);
+bool duel_field_card_is(const Duel& duel, CardNumber card_number);
 
 // Monster-zone availability.
 bool zone_monster_slot_open(const Duel& duel, int player, int zone);

@@ -6,6 +6,7 @@
 
 #include "engine/cards/card_names.h"
 #include "engine/state/board_fixture.h"
+#include "engine/state/fake_card_lookup.h"
 
 namespace engine {
 namespace {
@@ -14,18 +15,18 @@ using testing::BoardTest;
 using testing::Face;
 using testing::Pos;
 
-constexpr u16 kGolem = card::kNormalSorcerer650;
-constexpr u16 kSeal = card::kNameSealer;                    // seals a declared card name
-constexpr u16 kShutter = card::kZoneShutter;                // holds a monster zone shut
-constexpr u16 kSpellGuard = card::kSpellSetDelayNoDiscard;  // set spells are not ready at once
-constexpr u16 kContinuousSpell = card::kPositionFreeze;
+constexpr CardNumber kGolem = card::kNormalSorcerer650;
+constexpr CardNumber kSeal = card::kNameSealer;                    // seals a declared card name
+constexpr CardNumber kShutter = card::kZoneShutter;                // holds a monster zone shut
+constexpr CardNumber kSpellGuard = card::kSpellSetDelayNoDiscard;  // set spells are not ready at once
+constexpr CardNumber kContinuousSpell = card::kPositionFreeze;
 
 class BoardQueriesTest : public BoardTest {};
 
 struct SealCase {
   const char* name;
   bool negated;
-  int declared;     // number declared by a kind-9 link, 0 none
+  CardNumber declared;     // number declared by a kind-9 link, kNoCard none
   bool exempt;      // the asked card holds an exemption
   int handle;       // 0, -1 or the card's own handle (1)
   bool sealed;
@@ -33,13 +34,13 @@ struct SealCase {
 
 TEST_F(BoardQueriesTest, NameSealing) {
   const SealCase cases[] = {
-      {"handle 0 is never sealed", false, 0, false, 0, false},
-      {"no declaration seals every card", false, 0, false, 1, true},
-      {"an exemption frees the card", false, 0, true, 1, false},
+      {"handle 0 is never sealed", false, kNoCard, false, 0, false},
+      {"no declaration seals every card", false, kNoCard, false, 1, true},
+      {"an exemption frees the card", false, kNoCard, true, 1, false},
       {"the declared name is sealed", false, kGolem, false, 1, true},
       {"any copy of the declared name", false, kGolem, true, -1, true},
       {"another declared name frees the card", false, card::kNormalPyre1350, false, 1, false},
-      {"a negated seal seals nothing", true, 0, false, 1, false},
+      {"a negated seal seals nothing", true, kNoCard, false, 1, false},
   };
   for (const SealCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -49,7 +50,7 @@ TEST_F(BoardQueriesTest, NameSealing) {
     const CardWord golem = b.card(kGolem, 0);
     ZoneRecord& seal = b.spell(1, 7, kSeal);
     if (c.negated) seal.zone_flags |= zone_flag::kEffectsPending;
-    if (c.declared) b.card_link(1, 7, static_cast<u16>(c.declared), LINK_DECLARED_NAME);
+    if (c.declared != kNoCard) b.card_link(1, 7, c.declared, LINK_DECLARED_NAME);
     if (c.exempt) b.link(1, 7, card_word_index(seal.card), LINK_EXEMPTION, card_word_handle(golem));
     const int handle = c.handle == 1 ? card_word_handle(golem) : c.handle;
     EXPECT_EQ(card_name_is_sealed(d, card_word_index(golem), handle), c.sealed);
@@ -149,18 +150,20 @@ TEST_F(BoardQueriesTest, ASandboxCountsTheCardsThatCameInAndLeavesTheDuelsCensus
 }
 
 TEST(CardNumberListTest, TwoSummariesMeetWhenTheListsMayShareANumber) {
-  static constexpr CardNumberList kList = {1, 300, card::kNameSealer};
+  // Numbers of their own: the summary keeps bit n % 256 of each.
+  static constexpr CardNumberList kList = {test_card_number(1), test_card_number(300), card::kNameSealer};
   EXPECT_EQ(kList.numbers().size(), 3u);
-  const auto summary_of = [](std::initializer_list<u16> numbers) {
+  const auto summary_of = [](std::initializer_list<CardNumber> numbers) {
     NumberSummary summary{};
-    for (const u16 number : numbers) summary_add(summary, number);
+    for (const CardNumber number : numbers) summary_add(summary, number);
     return summary;
   };
   EXPECT_TRUE(summaries_meet(kList.summary(), summary_of({card::kNameSealer})));
-  EXPECT_TRUE(summaries_meet(kList.summary(), summary_of({2, 300})));
-  EXPECT_TRUE(
-      summaries_meet(kList.summary(), summary_of({257})));  // 257 % 256 == 1: a false meeting, never a missed one
-  EXPECT_FALSE(summaries_meet(kList.summary(), summary_of({2, 299, card::kLookRandomFoeHandCard})));
+  EXPECT_TRUE(summaries_meet(kList.summary(), summary_of({test_card_number(2), test_card_number(300)})));
+  // 257 % 256 == 1: a false meeting, never a missed one
+  EXPECT_TRUE(summaries_meet(kList.summary(), summary_of({test_card_number(257)})));
+  EXPECT_FALSE(summaries_meet(kList.summary(),
+                              summary_of({test_card_number(2), test_card_number(299), card::kLookRandomFoeHandCard})));
   EXPECT_FALSE(summaries_meet(kList.summary(), NumberSummary{}));
 }
 
@@ -233,8 +236,8 @@ TEST_F(BoardQueriesTest, PutAndRemoveThroughTheDispatchers) {
   EXPECT_FALSE(loc_is_visible(duel, 0, 2, 0));
   loc_put_card(duel, 0, LOC_DECK, 0, board.card(card::kNormalPyre1350, 0));
   loc_put_card(duel, 0, LOC_DECK, 1, board.card(card::kNormalWyrm300, 0));
-  EXPECT_EQ(number_at(0, LOC_DECK, 0), 2);
-  EXPECT_EQ(number_at(0, LOC_DECK, 1), 3);
+  EXPECT_EQ(number_at(0, LOC_DECK, 0), card::kNormalPyre1350);
+  EXPECT_EQ(number_at(0, LOC_DECK, 1), card::kNormalWyrm300);
   loc_put_card(duel, 0, LOC_REMOVED, removed_mark::kFaceDown, board.card(card::kNormalSorcerer1550, 0));
   EXPECT_FALSE(loc_is_visible(duel, 0, LOC_REMOVED, 0));
 
@@ -243,11 +246,11 @@ TEST_F(BoardQueriesTest, PutAndRemoveThroughTheDispatchers) {
   EXPECT_TRUE(zone_is_empty(duel, 0, 2));
   EXPECT_EQ(duel.rec.state.destroy_mask, 0u);
   loc_remove_card(duel, 0, LOC_DECK, 0);
-  EXPECT_EQ(number_at(0, LOC_DECK, 0), 3);
+  EXPECT_EQ(number_at(0, LOC_DECK, 0), card::kNormalWyrm300);
 }
 
 TEST_F(BoardQueriesTest, FieldCodes) {
-  const std::pair<u16, int> cases[] = {{card::kFieldPyreStoneSylvanAvian, 1},
+  const std::pair<CardNumber, int> cases[] = {{card::kFieldPyreStoneSylvanAvian, 1},
                                        {card::kFieldKnightPhantomReptile, 3},
                                        {card::kFieldBeastStormBruteDown, 6},
                                        {card::kDefenceField, 7},

@@ -19,8 +19,10 @@ CardFacts facts_of_database() {
     facts.set_card(static_cast<u16>(index), card_index_to_number(index), printed_in_database(index));
   for (unsigned index = 0; index < CardFacts::kPropertyPeriod; ++index)
     facts.set_monster(static_cast<u16>(index), card_is_monster(index) != 0);
-  for (unsigned number = 0; number < CardFacts::kNumberSlots; ++number)
-    facts.set_index(static_cast<u16>(number), card_number_to_index(number));
+  for (unsigned number = 0; number < CardFacts::kNumberSlots; ++number) {
+    const CardNumber card = card_number_from(static_cast<u16>(number));
+    facts.set_index(card, card_number_to_index(card));
+  }
   return facts;
 }
 

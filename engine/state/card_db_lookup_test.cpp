@@ -13,7 +13,7 @@ TEST(DatabaseCardLookup, ConvertsBetweenIndexAndNumber) {
   const u16 index = cards.number_to_index(card::kNameSealer);
   ASSERT_NE(index, 0);
   EXPECT_EQ(cards.index_to_number(index), card::kNameSealer);
-  EXPECT_EQ(cards.number_to_index(3999), 0);  // no second printing
+  EXPECT_EQ(cards.number_to_index(test_card_number(3999)), 0);  // no second printing
   EXPECT_EQ(cards.index_to_number(5000), kNoCardNumber);
 }
 

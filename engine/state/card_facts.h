@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/cards/card_number.h"
 #include "engine/state/card_word.h"
 
 namespace engine {
@@ -22,8 +23,6 @@ struct PrintedCard {
   int def = 0;
 };
 
-inline constexpr u16 kNoCardNumber = 0xFFFF;
-
 class CardFacts {
  public:
   // Every 12-bit card index has its entry; the card numbers 0-3999 (first
@@ -39,16 +38,19 @@ class CardFacts {
         indexes_(kNumberSlots, 0) {}
 
   // The card number of a card index; kNoCardNumber for an index that names no card.
-  u16 index_to_number(u16 index) const { return index < kIndexSlots ? numbers_[index] : kNoCardNumber; }
+  CardNumber index_to_number(u16 index) const { return index < kIndexSlots ? numbers_[index] : kNoCardNumber; }
   // The card index of a card number; 0 when the number names no card.
-  u16 number_to_index(u16 number) const { return number < kNumberSlots ? indexes_[number] : 0; }
+  u16 number_to_index(CardNumber card) const {
+    const u16 number = card_number_value(card);
+    return number < kNumberSlots ? indexes_[number] : 0;
+  }
   // Whether the card is a monster (types 1-20).
   bool is_monster(u16 index) const { return monster_[index % kPropertyPeriod] != 0; }
   // The printed properties (all 0 for no card).
   const PrintedCard& printed(u16 index) const { return index < kIndexSlots ? printed_[index] : kNone; }
 
   // Filling the tables (a lookup does it once, a test's lookup per card it adds).
-  void set_card(u16 index, u16 number, const PrintedCard& printed) {
+  void set_card(u16 index, CardNumber number, const PrintedCard& printed) {
     numbers_[index] = number;
     printed_[index] = printed;
     ++edits_;
@@ -57,8 +59,8 @@ class CardFacts {
     monster_[index] = monster ? 1 : 0;
     ++edits_;
   }
-  void set_index(u16 number, u16 index) {
-    indexes_[number] = index;
+  void set_index(CardNumber number, u16 index) {
+    indexes_[card_number_value(number)] = index;
     ++edits_;
   }
   // Raised by every change of the tables: what was derived from
@@ -67,7 +69,7 @@ class CardFacts {
 
  private:
   static constexpr PrintedCard kNone{};
-  std::vector<u16> numbers_;
+  std::vector<CardNumber> numbers_;
   std::vector<PrintedCard> printed_;
   std::vector<u8> monster_;
   std::vector<u16> indexes_;

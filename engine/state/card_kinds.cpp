@@ -12,10 +12,6 @@ namespace {
 
 constexpr NumberSet kFlipEffectSet{kFlipEffectCards};
 
-u16 lowered(u16 number) {
-  return number >= CARD_SECOND_PRINTING ? static_cast<u16>(number - CARD_SECOND_PRINTING) : number;
-}
-
 }  // namespace
 
 bool card_is_monster_of_kind(const Duel& duel, u16 index, int kind) {
@@ -23,9 +19,9 @@ bool card_is_monster_of_kind(const Duel& duel, u16 index, int kind) {
   return card_is_monster_type(printed.type) && printed.kind == kind;
 }
 
-bool card_number_same_name(u16 number_a, u16 number_b) {
-  const u16 a = lowered(number_a);
-  const u16 b = lowered(number_b);
+bool card_number_same_name(CardNumber number_a, CardNumber number_b) {
+  const CardNumber a = card_first_printing(number_a);
+  const CardNumber b = card_first_printing(number_b);
   if (a == b) return true;
   return std::ranges::any_of(kSameNamePairs, [&](const auto& pair) {
     return (a == pair.first && b == pair.second) || (a == pair.second && b == pair.first);
@@ -33,14 +29,14 @@ bool card_number_same_name(u16 number_a, u16 number_b) {
 }
 
 bool card_same_name(const Duel& duel, u16 index_a, u16 index_b) {
-  const u16 a = card_number_of(duel, index_a);
-  const u16 b = card_number_of(duel, index_b);
+  const CardNumber a = card_number_of(duel, index_a);
+  const CardNumber b = card_number_of(duel, index_b);
   if (index_a == 0 || index_b == 0 || a == kNoCardNumber || b == kNoCardNumber) return false;
   return card_number_same_name(a, b);
 }
 
 bool card_has_flip_effect(const Duel& duel, u16 index, int mode) {
-  const u16 n = card_number_of(duel, index);
+  const CardNumber n = card_number_of(duel, index);
   if (n == kFlipNotInBattle) return mode != 1;
   return kFlipEffectSet.contains(n);
 }

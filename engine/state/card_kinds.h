@@ -18,11 +18,17 @@ namespace engine {
 // rules ask on every step.
 class NumberSet {
  public:
-  constexpr NumberSet(std::initializer_list<u16> numbers) : NumberSet(std::span<const u16>(numbers)) {}
-  constexpr explicit NumberSet(std::span<const u16> numbers) {
-    for (const u16 n : numbers) bits_[n / 64] |= std::uint64_t{1} << (n % 64);
+  constexpr NumberSet(std::initializer_list<CardNumber> numbers) : NumberSet(std::span<const CardNumber>(numbers)) {}
+  constexpr explicit NumberSet(std::span<const CardNumber> numbers) {
+    for (const CardNumber card : numbers) {
+      const u16 n = card_number_value(card);
+      bits_[n / 64] |= std::uint64_t{1} << (n % 64);
+    }
   }
-  constexpr bool contains(u16 n) const { return n < kNumbers && ((bits_[n / 64] >> (n % 64)) & 1) != 0; }
+  constexpr bool contains(CardNumber card) const {
+    const u16 n = card_number_value(card);
+    return n < kNumbers && ((bits_[n / 64] >> (n % 64)) & 1) != 0;
+  }
 
  private:
   static constexpr unsigned kNumbers = 4000;
@@ -30,7 +36,7 @@ class NumberSet {
 };
 
 // The monsters whose effect is a flip effect (their texts begin "Flip:").
-inline constexpr auto kFlipEffectCards = std::to_array<u16>({
+inline constexpr auto kFlipEffectCards = std::to_array<CardNumber>({
     card::kFlipBreaksKnightOath,
     card::kFlipSorcererGrowth,
     card::kFlipTrapHunterReptile,
@@ -72,10 +78,10 @@ inline constexpr auto kFlipEffectCards = std::to_array<u16>({
     card::kFlipReclaimsTwo});
 // The flip-effect monster whose effect does not come when an attack turns it
 // face up.
-inline constexpr u16 kFlipNotInBattle = card::kFlipSwapsControl;
+inline constexpr CardNumber kFlipNotInBattle = card::kFlipSwapsControl;
 
 // Two card numbers that print the same name (the first printing of each).
-inline constexpr std::pair<u16, u16> kSameNamePairs[] = {
+inline constexpr std::pair<CardNumber, CardNumber> kSameNamePairs[] = {
     {card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin},
     {card::kHandDamageStopper, card::kHandDamageStopperReprint},
     {card::kNormalWyrm800, card::kNormalWyrm800Reprint},
@@ -83,7 +89,7 @@ inline constexpr std::pair<u16, u16> kSameNamePairs[] = {
     {card::kFourTokenWall, card::kFourTokenWallReprint},
 };
 
-bool card_number_same_name(u16 number_a, u16 number_b);
+bool card_number_same_name(CardNumber number_a, CardNumber number_b);
 bool card_same_name(const Duel& duel, u16 index_a, u16 index_b);
 bool card_has_flip_effect(const Duel& duel, u16 index, int mode);
 bool card_is_fusion_monster(const Duel& duel, u16 index);

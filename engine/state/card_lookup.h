@@ -62,9 +62,9 @@ class CardLookup {
   virtual std::string_view card_name(u16 /*index*/) const { return {}; }
 
   // The card number of a card index; 0xFFFF for an index outside the table.
-  u16 index_to_number(u16 index) const { return facts().index_to_number(index); }
+  CardNumber index_to_number(u16 index) const { return facts().index_to_number(index); }
   // The card index of a card number; 0 when the number names no card.
-  u16 number_to_index(u16 number) const { return facts().number_to_index(number); }
+  u16 number_to_index(CardNumber number) const { return facts().number_to_index(number); }
   // Whether the card is a monster (types 1-20).
   bool is_monster(u16 index) const { return facts().is_monster(index); }
   // The printed properties of a card index (all 0 for no card).
@@ -76,6 +76,6 @@ class CardLookup {
 inline bool names_card_index(const CardLookup& cards, u16 index) {
   return index != 0 && index <= 0xFFF && cards.index_to_number(index) != kNoCardNumber;
 }
-inline bool names_card_number(const CardLookup& cards, u16 number) { return cards.number_to_index(number) != 0; }
+inline bool names_card_number(const CardLookup& cards, CardNumber number) { return cards.number_to_index(number) != 0; }
 
 }  // namespace engine

@@ -20,13 +20,13 @@ namespace engine {
 namespace {
 
 // Card-number lists, each card by its name.
-bool in(u16 number, std::span<const u16> list) { return std::ranges::find(list, number) != list.end(); }
+bool in(CardNumber number, std::span<const CardNumber> list) { return std::ranges::find(list, number) != list.end(); }
 
 // --- card-number classes ------------------------------------------------------------
 
 // The spells that act on one player's hand, deck or life points (the cards
 // the hand reverser 1247 turns on the other player).
-constexpr u16 kOnePlayerSpells[] = {card::kGiveLife200,
+constexpr CardNumber kOnePlayerSpells[] = {card::kGiveLife200,
                                     card::kGainLife500,
                                     card::kGainLife600,
                                     card::kGainLife800,
@@ -84,33 +84,33 @@ constexpr NumberSet kFaceUpActivatable = {card::kCoinTossBoardWipe,
                                           card::kBanishCountDestroys,
                                           card::kBanishingFusion};
 // The face-up cards whose effect the player across the board may activate too.
-constexpr u16 kActivatableAcross[] = {
+constexpr CardNumber kActivatableAcross[] = {
     card::kAttachedTrapSummonSeraph, card::kAttachedTrapSummonWyrm, card::kEquipTributeSummon,
     card::kTrioTributeAndReturn,     card::kFallenToDeckTop,        card::kFallenToDeckBottom,
     card::kDiscardedSpellToDeck,     card::kFallenToHand,           card::kBanishingFusion};
 
 // The cards that may be activated in the damage step, whatever the trigger:
 // the counter traps that negate, and the monster that negates spells.
-constexpr u16 kAnyRestrictedStep[] = {card::kHalfLifeNegateAny,   card::kDiscardNegateSpell,
+constexpr CardNumber kAnyRestrictedStep[] = {card::kHalfLifeNegateAny,   card::kDiscardNegateSpell,
                                       card::kPay1000NegateTrap,   card::kSpellNegateUnlessDiscard,
                                       card::kTributeNegatesSpell, card::kTargetSpellCounter};
 // Those that may be activated at damage calculation (trigger 13): the three
 // that count the attacker's ATK as 0, and the trap against attacks on defence.
-constexpr u16 kAtDamageCalculation[] = {card::kZeroAttackerAtkSerpentBlaze, card::kZeroAttackerAtkTidal,
+constexpr CardNumber kAtDamageCalculation[] = {card::kZeroAttackerAtkSerpentBlaze, card::kZeroAttackerAtkTidal,
                                         card::kZeroAttackerAtkSerpentGale, card::kSnaresAttacker};
 // Those that answer battle damage (trigger 14).
-constexpr u16 kOnBattleDamage[] = {card::kGain1000OnDamage, card::kGainDirectDamage, card::kDamageReprisal700};
+constexpr CardNumber kOnBattleDamage[] = {card::kGain1000OnDamage, card::kGainDirectDamage, card::kDamageReprisal700};
 // Those that change ATK or DEF in the damage step (trigger 19).
-constexpr u16 kInDamageStep[] = {card::kAttachTrapStopOrBoost, card::kHalfFoeAtkEquip,       card::kInvertGainsThisTurn,
+constexpr CardNumber kInDamageStep[] = {card::kAttachTrapStopOrBoost, card::kHalfFoeAtkEquip,       card::kInvertGainsThisTurn,
                                  card::kQuickAtk500,           card::kQuickDef500,           card::kQuickAtk700,
                                  card::kQuickDef700,           card::kLose500DefThisTurn,    card::kSameNameBoost500,
                                  card::kDieBoostsOwnMonsters,  card::kDieWeakensFoeMonsters, card::kLockAndWeaken700,
                                  card::kDoubleUndeadAtk,       card::kAttackerLoses700,      card::kGraveCountBoost100};
 // Those that answer a monster destroyed in battle (trigger 21).
-constexpr u16 kOnBattleDestroyed[] = {card::kReviveBattleDestroyed, card::kAvengeFallenMonster};
+constexpr CardNumber kOnBattleDestroyed[] = {card::kReviveBattleDestroyed, card::kAvengeFallenMonster};
 
 // The cards besides the equip cards whose activation targets.
-constexpr u16 kTargetingCards[] = {card::kForceFoeToAttackPos,
+constexpr CardNumber kTargetingCards[] = {card::kForceFoeToAttackPos,
                                    card::kTargetShackle,
                                    card::kDestroySummonedDef500,
                                    card::kDestroySummonedAtk500,
@@ -153,37 +153,37 @@ inline constexpr int kCollarUntargetedMode = 2;
 
 // --- play, summon and tribute permissions -------------------------------------------
 
-inline constexpr u16 kSummonBan = card::kSummonBanFusion;  // in force, no monster is normal or special summoned
+inline constexpr CardNumber kSummonBan = card::kSummonBanFusion;  // in force, no monster is normal or special summoned
 // The tokens that cannot be tributed for a summon.
-constexpr u16 kUntributableTokens[] = {card::kTidalToken, card::kWallToken};
+constexpr CardNumber kUntributableTokens[] = {card::kTidalToken, card::kWallToken};
 
 // --- position and attack --------------------------------------------------------------
 
-inline constexpr u16 kLoneAttacker = card::kAbsorbsFoeMonster;  // face up: no other monster changes position or attacks
+inline constexpr CardNumber kLoneAttacker = card::kAbsorbsFoeMonster;  // face up: no other monster changes position or attacks
 inline constexpr int kLockedType = monster_type::kKnight;       // the type card::kKnightsToDefence keeps in defence
 
 // What the attack restrainers (kAttackRestrainers) ask.
 inline constexpr int kAttackBanCounters = 2;
 inline constexpr int kBannedLevel = 4;
 // the opponent's monsters cannot attack until its third counter
-inline constexpr u16 kOpponentAttackBan = card::kFlipFoeAndBanAttacks;
+inline constexpr CardNumber kOpponentAttackBan = card::kFlipFoeAndBanAttacks;
 inline constexpr int kOpponentAttackBanCounters = 3;
 inline constexpr int kBannedAtk = 1500;
 inline constexpr int kBannedType = monster_type::kPyre;
 // The cards whose link keeps the monster from attacking.
 inline constexpr int kSpursFreeType = monster_type::kUndead;
 // attacks directly while the opponent shows only attributes 3-5
-inline constexpr u16 kAttributeDirect = card::kAttributeDirectFusion;
+inline constexpr CardNumber kAttributeDirect = card::kAttributeDirectFusion;
 
 const ZoneRecord& zone_at(const Duel& duel, int player, int zone) { return zone_record(duel, player, zone); }
 bool occupied(const ZoneRecord& z) { return card_word_index(z.card) != 0; }
 bool face_up(const ZoneRecord& z) { return occupied(z) && (z.state & zone_state::kFaceUp); }
-u16 zone_number(const Duel& duel, int player, int zone) {
+CardNumber zone_number(const Duel& duel, int player, int zone) {
   return card_word_number(duel, zone_at(duel, player, zone).card);
 }
 
 // Whether card `number` is in force elsewhere than in (player, zone).
-bool in_force_elsewhere(const Duel& duel, int player, int zone, u16 number) {
+bool in_force_elsewhere(const Duel& duel, int player, int zone, CardNumber number) {
   const int here = zone_number(duel, player, zone) == number && zone_card_in_force(duel, player, zone) ? 1 : 0;
   return duel_count_active_number(duel, number) > here;
 }
@@ -203,7 +203,7 @@ void duel_help_hint(Duel& duel, int player, int hint_id) {
 
 bool card_is_world_bound(const Duel& duel, u16 index) { return in(card_number_of(duel, index), kWorldBoundMonsters); }
 
-bool card_number_is_letter(u16 number) { return std::ranges::find(kLetterCards, number) != kLetterCards.end(); }
+bool card_number_is_letter(CardNumber number) { return std::ranges::find(kLetterCards, number) != kLetterCards.end(); }
 
 bool card_is_effect_monster(const Duel& duel, u16 index) {
   return card_is_monster_of_kind(duel, index, kKindEffect) || in(card_number_of(duel, index), kOtherKindsWithEffects);
@@ -230,7 +230,7 @@ bool card_is_substitute_material(const Duel& duel, u16 index) {
 }
 
 bool card_allowed_in_restricted_step(const Duel& duel, u16 index, int context) {
-  const u16 n = card_number_of(duel, index);
+  const CardNumber n = card_number_of(duel, index);
   if (in(n, kAnyRestrictedStep)) return true;
   switch (context) {
     case 13: return in(n, kAtDamageCalculation);  // damage calculation
@@ -243,7 +243,7 @@ bool card_allowed_in_restricted_step(const Duel& duel, u16 index, int context) {
 
 bool chain_link_is_targeting(const Duel& duel, const ChainLink& link, int work5) {
   const u16 index = link.card & card_word_bits::kIndexMask;
-  const u16 n = card_number_of(duel, index);
+  const CardNumber n = card_number_of(duel, index);
   if (card_is_equip_card(duel, index)) return !(n == card::kAttachTrapStopOrBoost && work5 == kCollarUntargetedMode);
   return in(n, kTargetingCards);
 }
@@ -323,11 +323,11 @@ unsigned duel_activation_blocked_players(const Duel& duel) {
   return blocked;
 }
 
-u16 duel_activation_blocker(const Duel& duel, int player) {
+CardNumber duel_activation_blocker(const Duel& duel, int player) {
   const auto blocked = blocked_by_each(duel);
   for (std::size_t i = 0; i < blocked.size(); ++i)
     if ((blocked[i] >> (player & 1)) & 1) return kActivationBlockers.numbers()[i];
-  return 0;
+  return kNoCard;
 }
 
 bool zone_can_tribute(const Duel& duel, int player, int owner_side, int zone) {
@@ -420,21 +420,21 @@ namespace {
 bool attack_allowed_on_board(Duel& duel, int player, int zone, bool full_check) {
   const ZoneRecord& z = zone_at(duel, player, zone);
   const int opponent = opponent_of(player);
-  const u16 number = card_word_number(duel, z.card);
+  const CardNumber number = card_word_number(duel, z.card);
   if (z.zone_flags & zone_flag::kCannotAttack) return refuse(duel, player, HINT_CANNOT_ATTACK);
   if (zone_card_is_sealed(duel, player, zone)) return refuse(duel, player, HINT_NAME_SEALED);
   const bool is_protected = zone_monster_is_protected(duel, player, zone);
   const bool restrainers = !duel.census || duel.census->may_hold_any(kAttackRestrainers);
   // A monster without links is linked from nothing; a number the census
   // lacks is in no zone (most are asked of a board without them).
-  const auto linked_from = [&](u16 source) {
+  const auto linked_from = [&](CardNumber source) {
     return z.link_count != 0 && zone_count_active_links_from_number(duel, player, zone, source) > 0;
   };
-  const auto below_counter = [&](int side, u16 number, int limit) {
+  const auto below_counter = [&](int side, CardNumber number, int limit) {
     return restrainers && duel_zones_may_hold(duel, number) &&
            zone_count_active_number_below_counter(duel, side, number, limit) > 0;
   };
-  const auto in_force = [&](u16 number) { return restrainers && duel_count_active_number(duel, number) > 0; };
+  const auto in_force = [&](CardNumber number) { return restrainers && duel_count_active_number(duel, number) > 0; };
   if (!is_protected && (below_counter(0, card::kTimedAttackBan, kAttackBanCounters) ||
                         below_counter(1, card::kTimedAttackBan, kAttackBanCounters) ||
                         linked_from(card::kEquipDoomsMonster) || linked_from(card::kEquipLockDrain500)))
@@ -540,7 +540,7 @@ bool zone_can_attack_directly(const Duel& duel, int player, int zone) {
 
 bool zone_monster_attack_rule(const Duel& duel, int player, int zone) {
   if (zone_card_is_sealed(duel, player, zone)) return false;
-  const u16 number = zone_number(duel, player, zone);
+  const CardNumber number = zone_number(duel, player, zone);
   const int opponent = opponent_of(player);
   if (in(number, kDirectAttackers)) return true;
   if (card_is_world_bound(duel, card_word_index(zone_at(duel, player, zone).card)))

@@ -23,22 +23,22 @@ inline constexpr int kHandTollLifePoints = 500;         // each card played from
 // The world-bound monsters: special summoned only while the world permit
 // (card::kWorldPermit) is face up, and they fight only each other while the
 // opponent has one.
-inline constexpr u16 kWorldBoundMonsters[] = {card::kWorldBound, card::kWorldBoundSorcerer, card::kWorldBoundReptile,
+inline constexpr CardNumber kWorldBoundMonsters[] = {card::kWorldBound, card::kWorldBoundSorcerer, card::kWorldBoundReptile,
                                               card::kWorldBoundAvian};
 // Ritual and fusion monsters with an effect of their own.
-inline constexpr u16 kOtherKindsWithEffects[] = {card::kHoldsAttachedFoe, card::kAttributeDirectFusion,
+inline constexpr CardNumber kOtherKindsWithEffects[] = {card::kHoldsAttachedFoe, card::kAttributeDirectFusion,
                                                  card::kDestroyRevivesMaterial, card::kAbsorbsFoeMonster,
                                                  card::kSummonBanFusion};
 // The effect monsters besides the world-bound ones that can only be special
 // summoned.
-inline constexpr u16 kSpecialSummonOnly[] = {
+inline constexpr CardNumber kSpecialSummonOnly[] = {
     card::kHostTribute2Counters, card::kHostTribute4Counters, card::kDeckCalledPsion1650,   card::kHostTribute6Counters,
     card::kDeckCalledUndead1600, card::kTrioSummon,           card::kDeckCalledPhantom2400, card::kDeckCalledStorm800,
     card::kTrioTributeAndReturn, card::kEffectOnlySummon,     card::kDeathStealsViaTether,  card::kBanishesBeasts,
     card::kBanishesRadiant,      card::kBanishesAqua,         card::kBanishesTerra,         card::kBanishesBlaze,
     card::kBanishesGale};
 // The equip spells and the traps attached to a monster like an equip card.
-inline constexpr u16 kEquipCards[] = {card::kEquipSerpent300,
+inline constexpr CardNumber kEquipCards[] = {card::kEquipSerpent300,
                                       card::kEquipUmbral400,
                                       card::kEquipBeast300,
                                       card::kEquipAtk1000Recurs,
@@ -91,16 +91,16 @@ inline constexpr u16 kEquipCards[] = {card::kEquipSerpent300,
                                       card::kEquipDoomsMonster,
                                       card::kMakesSerpentKnight};
 // The monsters whose effect is activated from the hand.
-inline constexpr u16 kHandActivatable[] = {card::kHandDamageStopper, card::kCountingEquipMonster,
+inline constexpr CardNumber kHandActivatable[] = {card::kHandDamageStopper, card::kCountingEquipMonster,
                                            card::kDiscardFetchesCopies, card::kHandDamageStopperReprint};
 // The monsters that stand in for any one fusion material.
-inline constexpr u16 kFusionSubstitutes[] = {card::kSubstituteSerpent, card::kSubstituteSeraphTerra,
+inline constexpr CardNumber kFusionSubstitutes[] = {card::kSubstituteSerpent, card::kSubstituteSeraphTerra,
                                              card::kSubstituteSeraphAqua, card::kSubstituteKnight};
 // The attackers with a cost or a condition of their own.
 // Tribute another monster to attack.
-inline constexpr u16 kTributeAttackers[] = {card::kTributeToAttack, card::kTributeAttackerPyreBoost};
+inline constexpr CardNumber kTributeAttackers[] = {card::kTributeToAttack, card::kTributeAttackerPyreBoost};
 // Attacks directly even while the opponent has monsters.
-inline constexpr u16 kDirectAttackers[] = {card::kDirectAttackerAvian900,    card::kDirectAttackerStone2250,
+inline constexpr CardNumber kDirectAttackers[] = {card::kDirectAttackerAvian900,    card::kDirectAttackerStone2250,
                                            card::kDirectAttackerMachine2150, card::kDirectAttackerReptile850,
                                            card::kDirectAttackerMachine400,  card::kDirectAttackerInsect1250};
 // The cards that, in force where they lie, keep monsters from attacking or
@@ -118,11 +118,11 @@ inline constexpr CardNumberList kAttackRestrainers = {
 bool card_is_world_bound(const Duel& duel, u16 index);
 // The four letters of the letter win (card::kFourLettersWin face up with all
 // of them); no player plays them.
-inline constexpr std::array<u16, 4> kLetterCards = {card::kFirstLetter, card::kSecondLetter, card::kThirdLetter,
+inline constexpr std::array<CardNumber, 4> kLetterCards = {card::kFirstLetter, card::kSecondLetter, card::kThirdLetter,
                                                     card::kLastLetter};
-bool card_number_is_letter(u16 number);
+bool card_number_is_letter(CardNumber number);
 // The five pieces of the win by pieces, all five in one hand.
-inline constexpr std::array<u16, 5> kPieceCards = {card::kNormalKnight800, card::kNormalTidal300,
+inline constexpr std::array<CardNumber, 5> kPieceCards = {card::kNormalKnight800, card::kNormalTidal300,
                                                    card::kNormalMachine300, card::kNormalPsion1200,
                                                    card::kNormalPsion300};
 bool card_is_effect_monster(const Duel& duel, u16 index);
@@ -169,7 +169,7 @@ bool duel_activation_blocked(const Duel& duel, int player);
 unsigned duel_activation_blocked_players(const Duel& duel);
 // The number of the card in force that keeps the player from activating
 // cards (the first of them), 0 none.
-u16 duel_activation_blocker(const Duel& duel, int player);
+CardNumber duel_activation_blocker(const Duel& duel, int player);
 
 // Tributes; `excluded` is a zone ref left out.
 bool zone_can_tribute(const Duel& duel, int player, int owner_side, int zone);

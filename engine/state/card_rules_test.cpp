@@ -18,7 +18,7 @@ using testing::BoardTest;
 using testing::Face;
 using testing::Pos;
 
-constexpr u16 kGolem = card::kNormalSorcerer650;  // level 2, 650 ATK
+constexpr CardNumber kGolem = card::kNormalSorcerer650;  // level 2, 650 ATK
 
 class CardRulesTest : public BoardTest {
  protected:
@@ -27,19 +27,20 @@ class CardRulesTest : public BoardTest {
 
 TEST_F(CardRulesTest, SameNameIsSymmetric) {
   const struct {
-    u16 a, b;
+    CardNumber a, b;
     bool same;
   } cases[] = {{card::kEffectlessComboBruteReprint, card::kEffectlessComboBruteTwin, true},
                {card::kEffectlessComboBruteTwin, card::kEffectlessComboBruteReprint, true},
                {card::kFusionSummonSpell, card::kFusionSummonSpellAlt, true},
                {card::kFusionSummonSpellAlt, card::kFusionSummonSpell, true},
                {card::kHandDamageStopperReprint, card::kHandDamageStopper, true},
-               {2001, card::kNormalSorcerer650, true},
+               {card_second_printing(card::kNormalSorcerer650), card::kNormalSorcerer650, true},
                {card::kNormalSorcerer650, card::kNormalPyre1350, false},
                {card::kEffectlessComboBrute, card::kHandDamageStopper, false}};
   for (const auto& c : cases) EXPECT_EQ(card_number_same_name(c.a, c.b), c.same) << c.a << " " << c.b;
-  // Number 2003 names no card in this card set: no index, not the same card.
-  EXPECT_FALSE(card_same_name(duel, index_of(card::kFusionSummonSpell), duel.cards().number_to_index(2003)));
+  // The second printing of card 3 is no card of this card set: no index, not the same card.
+  EXPECT_FALSE(card_same_name(duel, index_of(card::kFusionSummonSpell),
+                              duel.cards().number_to_index(card_second_printing(card::kNormalWyrm300))));
   EXPECT_TRUE(card_same_name(duel, index_of(card::kFusionSummonSpell), index_of(card::kFusionSummonSpellAlt)));
 }
 
@@ -136,7 +137,7 @@ TEST_F(CardRulesTest, AttackCosts) {
 TEST_F(CardRulesTest, AttackRestrainersSeenWithAndWithoutTheCensus) {
   const struct {
     const char* name;
-    u16 card;
+    CardNumber card;
     int side;        // whose spell zone holds it
     u16 life;        // the attacker's life points
     bool type_lock;  // the card names the attacker's type

@@ -27,7 +27,7 @@ const ZoneRecord& source_of(const Duel& duel, u16 value) {
 // The monsters whose own text sets or changes their ATK or DEF.
 inline constexpr int kMaxTurnCounters = 4;
 // the viper (both printings and its twin) and the eel
-constexpr u16 kCountedInGraves[] = {card::kEffectlessComboBrute, card::kRitualSerpent2850Twin,
+constexpr CardNumber kCountedInGraves[] = {card::kEffectlessComboBrute, card::kRitualSerpent2850Twin,
                                     card::kEffectlessComboBruteTwin, card::kEffectlessComboBruteReprint};
 
 // The cards whose lingering link changes the monster's ATK or DEF beyond the
@@ -37,7 +37,7 @@ constexpr u16 kCountedInGraves[] = {card::kEffectlessComboBrute, card::kRitualSe
 // `per_param` (a die roll or a count), and only on an exemption link where
 // `exemption_only`.
 struct LingeringRow {
-  u16 card;
+  CardNumber card;
   i16 atk, def;
   bool per_param = false, exemption_only = false;
 };
@@ -61,7 +61,7 @@ constexpr LingeringRow kLingeringBonus[] = {
 };
 
 // The monsters that take the ATK and DEF of the monster attached to them.
-inline constexpr u16 kPartnerFusion = card::kAbsorbsFoeMonster;
+inline constexpr CardNumber kPartnerFusion = card::kAbsorbsFoeMonster;
 
 // The monster's own links that change it at the end.
 
@@ -71,7 +71,7 @@ inline constexpr int kMantleType = monster_type::kKnight;  // the type card::kMa
 
 // The field cards that give +200 or -200 to ATK and DEF of monster types.
 struct FieldTypeRow {
-  u16 card;
+  CardNumber card;
   std::array<u8, 4> plus;
   std::array<u8, 2> minus;
 };
@@ -81,11 +81,11 @@ constexpr FieldTypeRow kFieldTypeBonus[] = {
     {card::kFieldFiendUpWyrmDown, {5, 8, 14, 19}, {4, 7}},    {card::kFieldBeastStormBruteDown, {3, 18}, {17}},
 };
 
-bool is_type_field(u16 card) {
+bool is_type_field(CardNumber card) {
   return std::ranges::any_of(kFieldTypeBonus, [&](const FieldTypeRow& row) { return row.card == card; });
 }
 
-int field_type_bonus(u16 card, int type) {
+int field_type_bonus(CardNumber card, int type) {
   for (const FieldTypeRow& row : kFieldTypeBonus) {
     if (row.card != card || type == 0) continue;
     if (std::ranges::find(row.plus, type) != row.plus.end()) return 200;
@@ -95,22 +95,22 @@ int field_type_bonus(u16 card, int type) {
 }
 
 // The field cards that favour an attribute, and the attribute each favours.
-constexpr std::pair<u16, int> kFieldAttribute[] = {
+constexpr std::pair<CardNumber, int> kFieldAttribute[] = {
     {card::kBlazeFieldAtk500, monster_attribute::kBlaze},     {card::kTerraFieldAtk500, monster_attribute::kTerra},
     {card::kAquaFieldAtk500, monster_attribute::kAqua},       {card::kGaleFieldAtk500, monster_attribute::kGale},
     {card::kRadiantFieldAtk500, monster_attribute::kRadiant}, {card::kUmbralFieldAtk500, monster_attribute::kUmbral},
 };
-bool field_attribute_applies(u16 card, int attribute) {
+bool field_attribute_applies(CardNumber card, int attribute) {
   return std::ranges::any_of(kFieldAttribute, [&](const auto& row) { return row.first == card && row.second == attribute; });
 }
 
 // The equip bonus table: a condition of a type, an attribute or monster
 // card numbers (0 none).
 struct EquipRow {
-  u16 card;
+  CardNumber card;
   i16 atk, def;
   u8 type = 0, attribute = 0;
-  std::array<u16, 3> monsters{};
+  std::array<CardNumber, 3> monsters{};
 };
 constexpr EquipRow kEquipBonus[] = {
     {card::kEquipSerpent300, 300, 300, 15},
@@ -159,7 +159,7 @@ constexpr EquipRow kEquipBonus[] = {
     {card::kSpriteOnlyEquip300, 300, 0, 0, 0, {card::kNormalInsect2250}},
 };
 
-bool is_field_card(u16 n) { return card_field_code(n) != 0; }
+bool is_field_card(CardNumber n) { return card_field_code(n) != 0; }
 
 // The newest override of the monster's type among the cards on the board.
 struct TypeOverride {
@@ -207,7 +207,7 @@ class StatsComputation {
   bool battle_phase() const {
     return ((duel_.rec.state.turn_word & turn_word::kPhaseMask) >> turn_word::kPhaseShift) == 3;
   }
-  int both_face_up(u16 number) const { return duel_count_face_up_number(duel_, number); }
+  int both_face_up(CardNumber number) const { return duel_count_face_up_number(duel_, number); }
   int both_of_type(int type) const {
     return zone_count_monsters_of_type(duel_, 0, type) + zone_count_monsters_of_type(duel_, 1, type);
   }
@@ -260,7 +260,7 @@ class StatsComputation {
       case card::kAtkPerNamedGraveCard: {
         int count = 0;
         for (int q = 0; q < 2; ++q)
-          for (u16 n : kCountedInGraves) count += grave_count_number(duel_, q, n);
+          for (CardNumber n : kCountedInGraves) count += grave_count_number(duel_, q, n);
         sa_ = 300 * count;
         break;
       }
@@ -313,7 +313,7 @@ class StatsComputation {
     for (int q = 0; q < 2; ++q) {
       const ZoneRecord& field = zone_record(duel_, q, kFieldZone);
       if (!face_up(field) || (field.zone_flags & zone_flag::kEffectsNegated)) continue;
-      const u16 card = card_word_number(duel_, field.card);
+      const CardNumber card = card_word_number(duel_, field.card);
       if (card_field_code(card) != active_code) continue;
       if (is_type_field(card)) {
         fa_ = fd_ = field_type_bonus(card, stats_.type);
@@ -334,7 +334,7 @@ class StatsComputation {
 
   void equip_link(u16 value) {
     const ZoneRecord& equip = source_of(duel_, value);
-    const u16 equip_number = card_word_number(duel_, equip.card);
+    const CardNumber equip_number = card_word_number(duel_, equip.card);
     if (equip_link_applies(duel_, p_, z_, value, true)) {
       const int side = zone_ref_player(value);
       switch (equip_number) {
@@ -388,7 +388,7 @@ class StatsComputation {
     if (!occupied(source) || (source.zone_flags & zone_flag::kEffectsNegated) ||
         zone_card_is_sealed(duel_, zone_ref_player(value), zone_ref_zone(value)))
       return;
-    const u16 n = card_word_number(duel_, source.card);
+    const CardNumber n = card_word_number(duel_, source.card);
     if (is_field_card(n)) {
       sa_ += fa_;
       sd_ += fd_;
@@ -432,7 +432,7 @@ class StatsComputation {
       }
       return;
     }
-    switch (const u16 number = card_number_of(duel_, value)) {
+    switch (const CardNumber number = card_number_of(duel_, value)) {
       case card::kSelfDoubler:
         atk_ = printed_.atk * 2;
         break;
@@ -507,7 +507,7 @@ class StatsComputation {
   const Duel& duel_;
   int p_, z_;
   const ZoneRecord& zone_;
-  u16 number_;
+  CardNumber number_;
   PrintedCard printed_;
   bool protected_;
   CardStats stats_{};
@@ -586,13 +586,13 @@ int zone_get_attribute(const Duel& duel, int player, int zone) {
 }
 
 void card_equip_bonus(const Duel& duel, const CardStats& stats, u16 equip_index, int& atk_sum, int& def_sum) {
-  const u16 equip = card_number_of(duel, equip_index);
-  const u16 monster = card_number_of(duel, static_cast<u16>(stats.card_index));
+  const CardNumber equip = card_number_of(duel, equip_index);
+  const CardNumber monster = card_number_of(duel, static_cast<u16>(stats.card_index));
   for (const EquipRow& row : kEquipBonus) {
     if (row.card != equip) continue;
     if (row.type != 0 && row.type != stats.type) return;
     if (row.attribute != 0 && row.attribute != stats.attribute) return;
-    if (row.monsters[0] != 0 && std::ranges::find(row.monsters, monster) == row.monsters.end()) return;
+    if (row.monsters[0] != kNoCard && std::ranges::find(row.monsters, monster) == row.monsters.end()) return;
     atk_sum += row.atk;
     def_sum += row.def;
     return;
@@ -638,7 +638,7 @@ int zone_field_bonus_source(const Duel& duel, int player, int zone) {
   for (int q = 0; q < 2; ++q) {
     const ZoneRecord& field = zone_record(duel, q, kFieldZone);
     if (!face_up(field) || (field.zone_flags & zone_flag::kEffectsNegated)) continue;
-    const u16 card = card_word_number(duel, field.card);
+    const CardNumber card = card_word_number(duel, field.card);
     if (is_type_field(card) && type >= 1 && type <= 20 && field_type_bonus(card, type) != 0)
       return q;
     if (card == card::kDefenceField && (z.state & zone_state::kDefence)) return q;

@@ -48,7 +48,7 @@ int duel_same_name_bonus_count(const Duel& duel, int player, int zone);
 int zone_field_bonus_source(const Duel& duel, int player, int zone);
 // The six attribute cards: the ATK change of each attribute 1-6.
 struct AttributeRow {
-  u16 card;
+  CardNumber card;
   std::array<i16, 6> atk;
 };
 inline constexpr AttributeRow kAttributeAtkModifiers[] = {

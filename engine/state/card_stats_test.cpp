@@ -21,21 +21,21 @@ using testing::BoardBuilder;
 using testing::Face;
 using testing::Pos;
 
-constexpr u16 kGolem = card::kNormalSorcerer650;     // sorcerer (2), umbral (2), 650 / 700
-constexpr u16 kCrusher = card::kNormalSorcerer1550;  // sorcerer (2), blaze (5), 1550 / 1350
-constexpr u16 kSylvan = card::kNormalSylvan1500;     // sylvan (12), umbral (2), 1500 / 1200
-constexpr u16 kInsect = card::kSanctumUnattackable;  // insect (14), terra (3), 1250 / 1050: protected under field 333
+constexpr CardNumber kGolem = card::kNormalSorcerer650;     // sorcerer (2), umbral (2), 650 / 700
+constexpr CardNumber kCrusher = card::kNormalSorcerer1550;  // sorcerer (2), blaze (5), 1550 / 1350
+constexpr CardNumber kSylvan = card::kNormalSylvan1500;     // sylvan (12), umbral (2), 1500 / 1200
+constexpr CardNumber kInsect = card::kSanctumUnattackable;  // insect (14), terra (3), 1250 / 1050: protected under field 333
 
 struct StatsCase {
   const char* name;
-  u16 monster;
+  CardNumber monster;
   std::function<void(BoardBuilder&, Duel&)> setup;
   int type, attribute, atk, def;
   Face face = Face::Up;
   Pos pos = Pos::Attack;
 };
 
-void equip_spell(BoardBuilder& b, u16 equip, int zone = 5, int side = 0) {
+void equip_spell(BoardBuilder& b, CardNumber equip, int zone = 5, int side = 0) {
   b.spell(side, zone, equip);
   b.equip(0, 0, side, zone);
 }

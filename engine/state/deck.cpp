@@ -60,11 +60,11 @@ void deck_shuffle(Duel& duel, int player, int rounds) {
   if (duel.rec.is_cpu(player)) {
     // The five pieces are kept near the top of the CPU's deck in old duels;
     // these always work on player 1's deck.
-    for (const u16 number : kPieceCards) deck_move_number_near_top(duel, 1, number, 20);
+    for (const CardNumber number : kPieceCards) deck_move_number_near_top(duel, 1, number, 20);
   }
 }
 
-void deck_move_number_near_top(Duel& duel, int player, u16 card_number, int depth) {
+void deck_move_number_near_top(Duel& duel, int player, CardNumber card_number, int depth) {
   PlayerBlock& pb = duel.rec.player(player);
   const int count = pb.deck_count;
   if (count == 0) return;

@@ -17,6 +17,6 @@ void deck_shuffle(Duel& duel, int player, int rounds);
 
 // Exchanges the first copy of a card number from the top with the entry at a
 // random depth below min(depth, count).
-void deck_move_number_near_top(Duel& duel, int player, u16 card_number, int depth);
+void deck_move_number_near_top(Duel& duel, int player, CardNumber card_number, int depth);
 
 }  // namespace engine

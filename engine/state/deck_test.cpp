@@ -12,7 +12,7 @@ namespace {
 class DeckTest : public ::testing::Test {
  protected:
   DeckTest() {
-    for (u16 n = 1; n <= 50; ++n) cards.add_card(static_cast<u16>(100 + n));
+    for (int n = 1; n <= 50; ++n) cards.add_card(test_card_number(static_cast<u16>(100 + n)));
     duel.io.cards = &cards;
     duel.rec.setup.version = 1100;
   }

@@ -20,12 +20,18 @@ struct DuelEvent {
 static_assert(sizeof(DuelEvent) == 8);
 static_assert(offsetof(DuelEvent, param3) == 6);
 
+// Parameter `param` (1-3) of an event.
+constexpr u16 event_param(const DuelEvent& e, int param) {
+  return param == 1 ? e.param1 : param == 2 ? e.param2 : e.param3;
+}
+
 inline constexpr u16 kEventCodeMask = 0x0FFF;
 inline constexpr u16 kEventPlayer1 = 0x8000;
 inline constexpr int kLastEventCode = 256;
 
 constexpr u16 event_code(const DuelEvent& e) { return e.code & kEventCodeMask; }
 constexpr int event_player(const DuelEvent& e) { return (e.code >> 15) & 1; }
+
 // The code word of an event concerning `player`.
 constexpr u16 event_code_word(u16 code, int player) {
   return static_cast<u16>((code & kEventCodeMask) | ((player & 1) ? kEventPlayer1 : 0));

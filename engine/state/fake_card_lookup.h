@@ -14,16 +14,16 @@ class FakeCardLookup final : public CardLookup {
  public:
   // Adds a card; returns its index. A monster is a level-4 normal monster of
   // type 1 and attribute 1 with 1000 ATK and DEF, any other card a spell.
-  u16 add_card(u16 number, bool monster = true) {
+  u16 add_card(CardNumber number, bool monster = true) {
     return add_card(number, monster ? PrintedCard{1, 1, 4, 0, 0, 1000, 1000} : PrintedCard{kTypeSpell, 8, 0, 7, 0, 0, 0});
   }
-  u16 add_card(u16 number, const PrintedCard& props) {
+  u16 add_card(CardNumber number, const PrintedCard& props) {
     const u16 index = static_cast<u16>(++count_);
     facts_.set_card(index, number, props);
     facts_.set_monster(index, props.type >= 1 && props.type <= 20);
-    if (number < 2000) {
+    if (card_number_value(number) < kSecondPrinting) {
       facts_.set_index(number, index);
-      facts_.set_index(static_cast<u16>(number + 2000), static_cast<u16>(index + 1));
+      facts_.set_index(card_second_printing(number), static_cast<u16>(index + 1));
     }
     return index;
   }

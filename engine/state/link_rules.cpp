@@ -18,13 +18,13 @@ constexpr NumberSet kControlTakers = {
 bool occupied(const ZoneRecord& z) { return card_word_index(z.card) != 0; }
 bool face_up(const ZoneRecord& z) { return occupied(z) && (z.state & zone_state::kFaceUp); }
 
-bool spell_number(const Duel& duel, u16 card_number) {
+bool spell_number(const Duel& duel, CardNumber card_number) {
   return card_type(duel, duel.facts().number_to_index(card_number)) == kTypeSpell;
 }
 
 }  // namespace
 
-int zone_count_active_links_from_number(const Duel& duel, int player, int zone, u16 card_number) {
+int zone_count_active_links_from_number(const Duel& duel, int player, int zone, CardNumber card_number) {
   return count_links(zone_record(duel, player, zone), [&](u16 value, u16 info) {
     if (!holds_link_kind(link_kind(info)) || zone_link_source_number(duel, value) != card_number) return false;
     const ZoneRecord& source = *zone_link_source(duel, value);
@@ -32,12 +32,12 @@ int zone_count_active_links_from_number(const Duel& duel, int player, int zone, 
   });
 }
 
-int zone_count_effective_links_from_number(const Duel& duel, int player, int zone, u16 card_number) {
+int zone_count_effective_links_from_number(const Duel& duel, int player, int zone, CardNumber card_number) {
   if (spell_number(duel, card_number) && zone_monster_is_protected(duel, player, zone)) return 0;
   return zone_count_active_links_from_number(duel, player, zone, card_number);
 }
 
-int zone_count_side_links_from_number(const Duel& duel, int player, int zone, u16 card_number, int side) {
+int zone_count_side_links_from_number(const Duel& duel, int player, int zone, CardNumber card_number, int side) {
   if (spell_number(duel, card_number) && zone_monster_is_protected(duel, player, zone)) return 0;
   return count_links(zone_record(duel, player, zone), [&](u16 value, u16 info) {
     if (!holds_link_kind(link_kind(info)) || zone_ref_player(value) != (side & 1)) return false;
@@ -46,7 +46,7 @@ int zone_count_side_links_from_number(const Duel& duel, int player, int zone, u1
   });
 }
 
-int zone_count_monsters_linked_by(const Duel& duel, int player, u16 card_number) {
+int zone_count_monsters_linked_by(const Duel& duel, int player, CardNumber card_number) {
   int count = 0;
   for (int m = 0; m < kMonsterZoneCount; ++m)
     count += face_up(zone_record(duel, player, m)) && zone_count_effective_links_from_number(duel, player, m, card_number) != 0;
@@ -73,7 +73,7 @@ int zone_controller(const Duel& duel, int player, int zone) {
     if (kind == LINK_EQUIP) {
       if (!equip_link_applies(duel, player, zone, value, true)) continue;
       const ZoneRecord& equip = *zone_link_source(duel, value);
-      const u16 number = card_word_number(duel, equip.card);
+      const CardNumber number = card_word_number(duel, equip.card);
       if (number == card::kEquipTakesFoeControl || number == card::kBanishesBeasts)
         controller = zone_ref_player(value);
       else if (number == card::kControlTether)

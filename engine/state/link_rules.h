@@ -8,10 +8,10 @@
 
 namespace engine {
 
-int zone_count_active_links_from_number(const Duel& duel, int player, int zone, u16 card_number);
-int zone_count_effective_links_from_number(const Duel& duel, int player, int zone, u16 card_number);
-int zone_count_side_links_from_number(const Duel& duel, int player, int zone, u16 card_number, int side);
-int zone_count_monsters_linked_by(const Duel& duel, int player, u16 card_number);
+int zone_count_active_links_from_number(const Duel& duel, int player, int zone, CardNumber card_number);
+int zone_count_effective_links_from_number(const Duel& duel, int player, int zone, CardNumber card_number);
+int zone_count_side_links_from_number(const Duel& duel, int player, int zone, CardNumber card_number, int side);
+int zone_count_monsters_linked_by(const Duel& duel, int player, CardNumber card_number);
 int zone_controller(const Duel& duel, int player, int zone);
 
 // Whether a kind-1 equip link of the monster in (player, zone) applies now:

@@ -54,14 +54,14 @@ int find_link(const ZoneRecord& z, Pred pred) {
   return -1;
 }
 
-bool card_link_of_number(const Duel& duel, u16 value, u16 info, u16 card_number) {
+bool card_link_of_number(const Duel& duel, u16 value, u16 info, CardNumber card_number) {
   return is_card_link(link_kind(info)) && !is_marker_value(value) && value != 0 &&
          card_number_of(duel, value) == card_number;
 }
 
 // The monsters whose use flag (zone_state::kUseFlag) a change of battle
 // position sets again.
-constexpr u16 kUseFlagAfterPositionChange[] = {card::kCoinTossBoardWipe,
+constexpr CardNumber kUseFlagAfterPositionChange[] = {card::kCoinTossBoardWipe,
                                                card::kPartnerCounterGrowth,
                                                card::kZeroAttackerAtkSerpentBlaze,
                                                card::kZeroAttackerAtkTidal,
@@ -85,7 +85,7 @@ const ZoneRecord* zone_link_source(const Duel& duel, u16 value) {
   return &zone_record(duel, zone_ref_player(value), zone_ref_zone(value));
 }
 
-u16 zone_link_source_number(const Duel& duel, u16 value) {
+CardNumber zone_link_source_number(const Duel& duel, u16 value) {
   const ZoneRecord* z = zone_link_source(duel, value);
   return z && occupied(*z) ? card_word_number(duel, z->card) : kNoCardNumber;
 }
@@ -159,7 +159,7 @@ void zone_reset_on_position_change(Duel& duel, int player, int zone) {
       remove_links_forwards(zone_record(duel, p, m), true,
                             [&](u16 value, u16 info) { return link_kind(info) == 8 && value == position; });
   z.state &= static_cast<u16>(~(zone_state::kCounterMask | zone_state::kCountdownMask));
-  const u16 number = card_word_number(duel, z.card);
+  const CardNumber number = card_word_number(duel, z.card);
   if (std::ranges::find(kUseFlagAfterPositionChange, number) != std::end(kUseFlagAfterPositionChange))
     z.state |= zone_state::kUseFlag;
 }
@@ -215,23 +215,23 @@ int zone_count_live_links(const Duel& duel, int player, int zone) {
   });
 }
 
-int zone_count_links_from_number(const Duel& duel, int player, int zone, u16 card_number) {
+int zone_count_links_from_number(const Duel& duel, int player, int zone, CardNumber card_number) {
   return count_links(zone_record(duel, player, zone), [&](u16 value, u16 info) {
     return holds_link_kind(link_kind(info)) && zone_link_source_number(duel, value) == card_number;
   });
 }
 
-int zone_find_card_link(const Duel& duel, int player, int zone, u16 card_number) {
+int zone_find_card_link(const Duel& duel, int player, int zone, CardNumber card_number) {
   return find_link(zone_record(duel, player, zone),
                    [&](u16 value, u16 info) { return card_link_of_number(duel, value, info, card_number); });
 }
 
-int zone_count_card_links(const Duel& duel, int player, int zone, u16 card_number) {
+int zone_count_card_links(const Duel& duel, int player, int zone, CardNumber card_number) {
   return count_links(zone_record(duel, player, zone),
                      [&](u16 value, u16 info) { return card_link_of_number(duel, value, info, card_number); });
 }
 
-bool zone_has_card_link(const Duel& duel, int player, int zone, u16 card_number) {
+bool zone_has_card_link(const Duel& duel, int player, int zone, CardNumber card_number) {
   return zone_find_card_link(duel, player, zone, card_number) >= 0;
 }
 
@@ -255,16 +255,16 @@ u16 zone_find_monster_link_holder(const Duel& duel, int player, int zone) {
   return 0xFFFF;
 }
 
-bool player_has_card_link(const Duel& duel, int player, u16 card_number) {
+bool player_has_card_link(const Duel& duel, int player, CardNumber card_number) {
   return player_find_card_link(duel, player, card_number) >= 0;
 }
 
-int player_find_card_link(const Duel& duel, int player, u16 card_number) {
+int player_find_card_link(const Duel& duel, int player, CardNumber card_number) {
   return zone_find_card_link(duel, player, kPlayerRecordZone, card_number);
 }
 
 namespace {
-int find_player_link(const Duel& duel, int player, int kind, u16 card_number, int param) {
+int find_player_link(const Duel& duel, int player, int kind, CardNumber card_number, int param) {
   const u16 index = duel.facts().number_to_index(card_number);
   return 1 + find_link(zone_record(duel, player, kPlayerRecordZone), [&](u16 value, u16 info) {
     return link_kind(info) == kind && index != 0 && value == index && link_param(info) == param;

@@ -31,7 +31,7 @@ int count_links(const ZoneRecord& z, Pred pred) {
 // The record a position link's value names; null when it names no zone.
 const ZoneRecord* zone_link_source(const Duel& duel, u16 value);
 // The card number in that record; kNoCardNumber for no zone or an empty one.
-u16 zone_link_source_number(const Duel& duel, u16 value);
+CardNumber zone_link_source_number(const Duel& duel, u16 value);
 
 // Writers. A full list (32 links) refuses the store: false.
 bool zone_store_link(Duel& duel, ZoneRef ref, u16 value, u16 info);
@@ -49,10 +49,10 @@ void zone_retarget_links(Duel& duel, ZoneRef old_position, ZoneRef new_position)
 int zone_find_link_to(const Duel& duel, int player, int zone, int key_player, int key_zone);
 u16 zone_find_link_kind5(const Duel& duel, int player, int zone);
 int zone_count_live_links(const Duel& duel, int player, int zone);
-int zone_count_links_from_number(const Duel& duel, int player, int zone, u16 card_number);
-int zone_find_card_link(const Duel& duel, int player, int zone, u16 card_number);
-int zone_count_card_links(const Duel& duel, int player, int zone, u16 card_number);
-bool zone_has_card_link(const Duel& duel, int player, int zone, u16 card_number);
+int zone_count_links_from_number(const Duel& duel, int player, int zone, CardNumber card_number);
+int zone_find_card_link(const Duel& duel, int player, int zone, CardNumber card_number);
+int zone_count_card_links(const Duel& duel, int player, int zone, CardNumber card_number);
+bool zone_has_card_link(const Duel& duel, int player, int zone, CardNumber card_number);
 int zone_find_card_link_marker(const Duel& duel, int player, int zone, u16 marker);
 bool zone_has_card_link_marker(const Duel& duel, int player, int zone, u16 marker);
 
@@ -60,8 +60,8 @@ bool zone_has_card_link_marker(const Duel& duel, int player, int zone, u16 marke
 u16 zone_find_monster_link_holder(const Duel& duel, int player, int zone);
 
 // Player-level links (record 11).
-bool player_has_card_link(const Duel& duel, int player, u16 card_number);
-int player_find_card_link(const Duel& duel, int player, u16 card_number);
+bool player_has_card_link(const Duel& duel, int player, CardNumber card_number);
+int player_find_card_link(const Duel& duel, int player, CardNumber card_number);
 int player_find_reveal_link(const Duel& duel, int player, CardWord card);
 int player_find_kind3_link(const Duel& duel, int player, CardHandle handle);
 

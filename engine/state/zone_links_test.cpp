@@ -12,7 +12,7 @@ namespace {
 
 using testing::BoardTest;
 
-constexpr u16 kGolem = card::kNormalSorcerer650;
+constexpr CardNumber kGolem = card::kNormalSorcerer650;
 
 class ZoneLinksTest : public BoardTest {
  protected:
@@ -36,7 +36,7 @@ TEST_F(ZoneLinksTest, MarkerLinksAreFoundByMarkerOnly) {
   board.link(0, 0, 0x8005, LINK_LINGERING);
   EXPECT_EQ(zone_find_card_link_marker(duel, 0, 0, 0x8000), 0);
   EXPECT_FALSE(zone_has_card_link_marker(duel, 0, 0, 0x4000));
-  for (u16 number : {u16{card::kNormalWyrm1350}, u16{0x8005}, kGolem}) EXPECT_LT(zone_find_card_link(duel, 0, 0, number), 0);
+  for (CardNumber number : {card::kNormalWyrm1350, test_card_number(0x8005), kGolem}) EXPECT_LT(zone_find_card_link(duel, 0, 0, number), 0);
   zone_remove_card_link(duel, kHere, 0x8000, true);
   EXPECT_EQ(monster().link_count, 0);
 }

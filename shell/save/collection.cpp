@@ -29,7 +29,8 @@ const std::array<LimitListEntry, 38> g_LimitList = {{
 }};
 
 const std::array<SharedLimitGroup, 12> kSharedLimitGroups = {{
-    {{0, 2000}, 2, kListMain | kListSide},
+    // The table's first group names no card: no number and its second printing.
+    {{engine::kNoCard, engine::card_second_printing(engine::kNoCard)}, 2, kListMain | kListSide},
     {{card::kFusionSylvan2950, card::kFusionSylvan2950Reprint}, 2, kListExtra},
     {{card::kEffectlessComboBrute, card::kEffectlessComboBruteTwin, card::kEffectlessComboBruteReprint},
      3,
@@ -45,7 +46,7 @@ const std::array<SharedLimitGroup, 12> kSharedLimitGroups = {{
     {{card::kFusionSummonSpell, card::kFusionSummonSpellAlt}, 2, kListMain | kListSide},
 }};
 
-const std::array<std::uint16_t, 42> kStarterMainDeck = {
+const std::array<engine::CardNumber, 42> kStarterMainDeck = {
     card::kNormalPsion3250, card::kNormalSeraph2250, card::kEffectlessTidal1550, card::kEffectlessTidal1550,
     card::kNormalInsect1500, card::kNormalAvian900, card::kNormalAvian900, card::kEffectlessInsect650,
     card::kEffectlessInsect650, card::kNormalPyre1400, card::kNormalSylvan1550, card::kNormalSylvan1500Def900,
@@ -58,7 +59,7 @@ const std::array<std::uint16_t, 42> kStarterMainDeck = {
     card::kDieBoostsOwnMonsters, card::kSummonWipesMonsters, card::kSendAllCopiesToGrave, card::kDiscardNegateSpell,
     card::kBoundRevivalTrap, card::kAttackBackfireDamage, card::kAddThreeNormalsFromGrave,
 };
-const std::array<std::uint16_t, 1> kStarterExtraDeck = {card::kAttributeDirectFusion};
+const std::array<engine::CardNumber, 1> kStarterExtraDeck = {card::kAttributeDirectFusion};
 
 int g_OpponentCharacter = 2;
 
@@ -66,8 +67,8 @@ namespace {
 
 class DatabaseCards final : public CollectionCards {
  public:
-  std::uint16_t NumberToIndex(std::uint16_t number) const override { return card_number_to_index(number); }
-  std::uint16_t IndexToNumber(std::uint16_t index) const override { return card_index_to_number(index); }
+  std::uint16_t NumberToIndex(engine::CardNumber number) const override { return card_number_to_index(number); }
+  engine::CardNumber IndexToNumber(std::uint16_t index) const override { return card_index_to_number(index); }
   std::uint16_t PackBits(std::uint16_t index) const override { return card_get_pack_bits(index); }
   std::uint16_t LastIndex() const override {
     const unsigned count = std::min<unsigned>(card_index_count(), kCollectionSize);
@@ -85,7 +86,7 @@ void RaiseUsed(std::uint16_t index, int shift) {
   SetWord(index, static_cast<std::uint16_t>(Word(index) + (1u << shift)));
 }
 
-const SharedLimitGroup* GroupOf(std::uint16_t number) {
+const SharedLimitGroup* GroupOf(engine::CardNumber number) {
   for (const SharedLimitGroup& group : kSharedLimitGroups) {
     const auto members = std::span(group.numbers).first(static_cast<std::size_t>(group.count));
     if (std::find(members.begin(), members.end(), number) != members.end()) return &group;
@@ -140,7 +141,7 @@ bool TrimList(DeckList list) {
   return removed;
 }
 
-void AddStarterCard(DeckList list, std::uint16_t number) {
+void AddStarterCard(DeckList list, engine::CardNumber number) {
   const std::uint16_t index = g_cards->NumberToIndex(number);
   if (index == 0 || !Append(list, index)) return;
   EnsureOwnedCount(index, CountCardInDeck(0, index));
@@ -174,7 +175,7 @@ std::uint16_t GetOpponentBit() { return static_cast<std::uint16_t>(1u << GetOppo
 std::uint16_t GetOpponentMaskUpTo() { return static_cast<std::uint16_t>((1u << (GetOpponentCharacter() + 1)) - 1); }
 
 int GetCardCopyLimit(std::uint16_t index) {
-  const std::uint16_t number = g_cards->IndexToNumber(index);
+  const engine::CardNumber number = g_cards->IndexToNumber(index);
   for (const LimitListEntry& entry : g_LimitList) {
     if (entry.card_number != number) continue;
     if (entry.max_copies == 0 && g_SaveBlock.strict_limits() == 0) return 1;
@@ -185,11 +186,11 @@ int GetCardCopyLimit(std::uint16_t index) {
 
 int CopiesAgainstLimit(std::uint16_t index, const DeckListCopies& copiesIn) {
   int copies = copiesIn(index, kListMain | kListSide | kListExtra);
-  const std::uint16_t number = g_cards->IndexToNumber(index);
+  const engine::CardNumber number = g_cards->IndexToNumber(index);
   const SharedLimitGroup* group = GroupOf(number);
   if (!group) return copies;
   for (int i = 0; i < group->count; ++i) {
-    const std::uint16_t partner = group->numbers[static_cast<std::size_t>(i)];
+    const engine::CardNumber partner = group->numbers[static_cast<std::size_t>(i)];
     if (partner == number) continue;
     const std::uint16_t partnerIndex = g_cards->NumberToIndex(partner);
     if (partnerIndex != 0 && partnerIndex != index) copies += copiesIn(partnerIndex, group->lists);
@@ -249,8 +250,8 @@ int TrimDeckToCollection() {
 void SetupStarterDeck() {
   DeckRecord& deck = g_DeckSlots[0];
   deck = DeckRecord{};
-  for (std::uint16_t number : kStarterMainDeck) AddStarterCard(MainList(deck), number);
-  for (std::uint16_t number : kStarterExtraDeck) AddStarterCard(ExtraList(deck), number);
+  for (const engine::CardNumber number : kStarterMainDeck) AddStarterCard(MainList(deck), number);
+  for (const engine::CardNumber number : kStarterExtraDeck) AddStarterCard(ExtraList(deck), number);
 }
 
 int CountCardInDeck(int slot, std::uint16_t index) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/cards/card_number.h"
 #include "shell/save/deck_slots.h"
 #include "shell/save/save_block.h"
 
@@ -35,7 +36,7 @@ constexpr int total_used(std::uint16_t word) { return main_used(word) + side_use
 
 
 struct LimitListEntry {
-  std::uint16_t card_number;
+  engine::CardNumber card_number;
   std::uint16_t max_copies;  // 0 forbidden (counts as 1 unless strict_limits)
 };
 inline constexpr int kUnlistedCopyLimit = 3;
@@ -49,22 +50,22 @@ inline constexpr std::uint8_t kListExtra = 4;
 // Alternative printings of one card: the copies of every member count
 // against each member's own limit, in the lists named.
 struct SharedLimitGroup {
-  std::array<std::uint16_t, 3> numbers;
+  std::array<engine::CardNumber, 3> numbers;
   int count;
   std::uint8_t lists;
 };
 extern const std::array<SharedLimitGroup, 12> kSharedLimitGroups;
 
-extern const std::array<std::uint16_t, 42> kStarterMainDeck;
-extern const std::array<std::uint16_t, 1> kStarterExtraDeck;
+extern const std::array<engine::CardNumber, 42> kStarterMainDeck;
+extern const std::array<engine::CardNumber, 1> kStarterExtraDeck;
 
 // What the rules need to know of the cards. By default the card database
 // answers; tests install their own.
 class CollectionCards {
  public:
   virtual ~CollectionCards() = default;
-  virtual std::uint16_t NumberToIndex(std::uint16_t number) const = 0;  // 0 for no card
-  virtual std::uint16_t IndexToNumber(std::uint16_t index) const = 0;
+  virtual std::uint16_t NumberToIndex(engine::CardNumber number) const = 0;  // 0 for no card
+  virtual engine::CardNumber IndexToNumber(std::uint16_t index) const = 0;
   virtual std::uint16_t PackBits(std::uint16_t index) const = 0;  // edition bits
   // The last card index that holds a card (0 for none).
   virtual std::uint16_t LastIndex() const = 0;

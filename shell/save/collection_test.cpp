@@ -8,44 +8,52 @@
 
 #include "engine/cards/card_db.h"
 #include "engine/cards/card_names.h"
+#include "engine/state/fake_card_lookup.h"
 
 namespace {
 
 namespace card = engine::card;
 
 // The cards of the save data's lists that the cases use.
-constexpr std::uint16_t kForbidden = card::kFlipWipeSummonTopFive;
-constexpr std::uint16_t kForbiddenToo = card::kDestroyFoeSpellTraps;
-constexpr std::uint16_t kOneCopy = card::kReturnsFromGraveEachStandby;
-constexpr std::uint16_t kOneCopyToo = card::kBoundRevivalTrap;
-constexpr std::uint16_t kTwoCopies = card::kFlipShuffleAllResummon;
-constexpr std::uint16_t kTwoCopiesToo = card::kRemoveSetMonsterCopies;
-constexpr std::uint16_t kUnlisted = card::kEffectlessTidal1550;  // in no list, twice in the starter deck
+constexpr engine::CardNumber kForbidden = card::kFlipWipeSummonTopFive;
+constexpr engine::CardNumber kForbiddenToo = card::kDestroyFoeSpellTraps;
+constexpr engine::CardNumber kOneCopy = card::kReturnsFromGraveEachStandby;
+constexpr engine::CardNumber kOneCopyToo = card::kBoundRevivalTrap;
+constexpr engine::CardNumber kTwoCopies = card::kFlipShuffleAllResummon;
+constexpr engine::CardNumber kTwoCopiesToo = card::kRemoveSetMonsterCopies;
+constexpr engine::CardNumber kUnlisted = card::kEffectlessTidal1550;  // in no list, twice in the starter deck
 // A group of three printings.
-constexpr std::uint16_t kViper = card::kEffectlessComboBrute;
-constexpr std::uint16_t kViperTwin = card::kEffectlessComboBruteTwin;
-constexpr std::uint16_t kViperReprint = card::kEffectlessComboBruteReprint;
+constexpr engine::CardNumber kViper = card::kEffectlessComboBrute;
+constexpr engine::CardNumber kViperTwin = card::kEffectlessComboBruteTwin;
+constexpr engine::CardNumber kViperReprint = card::kEffectlessComboBruteReprint;
 // Groups of two printings: of the main and side decks, of the extra deck.
-constexpr std::uint16_t kStopper = card::kHandDamageStopper;
-constexpr std::uint16_t kStopperReprint = card::kHandDamageStopperReprint;
-constexpr std::uint16_t kVelvetViper = card::kNormalSylvan2100;
-constexpr std::uint16_t kVelvetViperReprint = card::kNormalSylvan2100Reprint;
-constexpr std::uint16_t kEel = card::kFusionSylvan2950;
-constexpr std::uint16_t kEelReprint = card::kFusionSylvan2950Reprint;
+constexpr engine::CardNumber kStopper = card::kHandDamageStopper;
+constexpr engine::CardNumber kStopperReprint = card::kHandDamageStopperReprint;
+constexpr engine::CardNumber kVelvetViper = card::kNormalSylvan2100;
+constexpr engine::CardNumber kVelvetViperReprint = card::kNormalSylvan2100Reprint;
+constexpr engine::CardNumber kEel = card::kFusionSylvan2950;
+constexpr engine::CardNumber kEelReprint = card::kFusionSylvan2950Reprint;
 // A group of one card limited on its own and another.
-constexpr std::uint16_t kFusionSpell = card::kFusionSummonSpell;
-constexpr std::uint16_t kFusionSpellAlt = card::kFusionSummonSpellAlt;
+constexpr engine::CardNumber kFusionSpell = card::kFusionSummonSpell;
+constexpr engine::CardNumber kFusionSpellAlt = card::kFusionSummonSpellAlt;
 
 using collection_word::extra_used;
 using collection_word::main_used;
 using collection_word::owned;
 using collection_word::side_used;
 using Cards = std::vector<std::uint16_t>;
+using Numbers = std::vector<engine::CardNumber>;
+
+// Cards of the tests' own table that no list of the deck rules names.
+constexpr engine::CardNumber kFake500 = engine::test_card_number(500), kFake501 = engine::test_card_number(501),
+                             kFake503 = engine::test_card_number(503), kFake506 = engine::test_card_number(506);
+// The member of the first limit group that names no card.
+constexpr engine::CardNumber kNoCardReprint = engine::card_second_printing(engine::kNoCard);
 
 // Cards by number, given indexes in the order they are first asked for.
 class FakeCards final : public CollectionCards {
  public:
-  std::uint16_t Card(std::uint16_t number, std::uint16_t pack = 1) {
+  std::uint16_t Card(engine::CardNumber number, std::uint16_t pack = 1) {
     auto [it, added] = indexes_.try_emplace(number, static_cast<std::uint16_t>(indexes_.size() + 1));
     if (added) {
       numbers_[it->second] = number;
@@ -54,13 +62,13 @@ class FakeCards final : public CollectionCards {
     return it->second;
   }
   std::uint16_t LastIndex() const override { return static_cast<std::uint16_t>(indexes_.size()); }
-  std::uint16_t NumberToIndex(std::uint16_t number) const override {
+  std::uint16_t NumberToIndex(engine::CardNumber number) const override {
     const auto it = indexes_.find(number);
     return it == indexes_.end() ? 0 : it->second;
   }
-  std::uint16_t IndexToNumber(std::uint16_t index) const override {
+  engine::CardNumber IndexToNumber(std::uint16_t index) const override {
     const auto it = numbers_.find(index);
-    return it == numbers_.end() ? 0xFFFF : it->second;
+    return it == numbers_.end() ? engine::kNoCardNumber : it->second;
   }
   std::uint16_t PackBits(std::uint16_t index) const override {
     const auto it = packs_.find(index);
@@ -68,7 +76,9 @@ class FakeCards final : public CollectionCards {
   }
 
  private:
-  std::map<std::uint16_t, std::uint16_t> indexes_, numbers_, packs_;
+  std::map<engine::CardNumber, std::uint16_t> indexes_;
+  std::map<std::uint16_t, engine::CardNumber> numbers_;
+  std::map<std::uint16_t, std::uint16_t> packs_;
 };
 
 class CollectionTest : public ::testing::Test {
@@ -85,7 +95,7 @@ class CollectionTest : public ::testing::Test {
     g_OpponentCharacter = 2;
   }
 
-  std::uint16_t Own(std::uint16_t number, int copies, std::uint16_t pack = 1) {
+  std::uint16_t Own(engine::CardNumber number, int copies, std::uint16_t pack = 1) {
     const std::uint16_t index = cards_.Card(number, pack);
     EnsureOwnedCount(index, copies);
     return index;
@@ -116,7 +126,7 @@ class CollectionTest : public ::testing::Test {
 
 TEST_F(CollectionTest, CopyLimitsFromTheLimitList) {
   struct Case {
-    std::uint16_t number;
+    engine::CardNumber number;
     std::uint8_t strict;
     int limit;
   };
@@ -137,14 +147,14 @@ TEST_F(CollectionTest, CopyLimitsFromTheLimitList) {
 // whether one more copy of the tested card may be added.
 TEST_F(CollectionTest, SharedLimitGroups) {
   struct Placed {
-    std::uint16_t number;
+    engine::CardNumber number;
     char list;  // 'm', 's', 'x'
     int copies;
   };
   struct Case {
     const char* name;
     std::vector<Placed> deck;
-    std::uint16_t tested;
+    engine::CardNumber tested;
     bool allowed;
   };
   const Case cases[] = {
@@ -157,7 +167,7 @@ TEST_F(CollectionTest, SharedLimitGroups) {
       {"extra partners not in main", {{kEel, 'm', 3}}, kEelReprint, true},
       {"extra partners in extra", {{kEel, 'x', 3}}, kEelReprint, false},
       {"main group ignores extra", {{kVelvetViper, 'x', 3}}, kVelvetViperReprint, true},
-      {"partner that is no card", {{2000, 'm', 2}}, 2000, true},
+      {"partner that is no card", {{kNoCardReprint, 'm', 2}}, kNoCardReprint, true},
       {"limited partner", {{kFusionSpell, 'm', 1}, {kFusionSpellAlt, 'm', 1}}, kFusionSpellAlt, true},
   };
   for (const Case& c : cases) {
@@ -191,8 +201,8 @@ TEST_F(CollectionTest, DeckAddStopsAtLimitsAndCapacities) {
 
   // Capacity of the main list.
   SetUp();
-  for (std::uint16_t n = 100; n < 130; ++n) {
-    const std::uint16_t index = Own(n, 3);
+  for (int n = 100; n < 130; ++n) {
+    const std::uint16_t index = Own(engine::test_card_number(static_cast<std::uint16_t>(n)), 3);
     for (int i = 0; i < 3; ++i) DeckAddMain(index);
   }
   EXPECT_EQ(g_DeckSlots[0].main_count, 80);
@@ -258,19 +268,19 @@ TEST_F(CollectionTest, AnUnownedEarlierCardDoesNotCount) {
 TEST_F(CollectionTest, TrimDeckToCollection) {
   struct Case {
     const char* name;
-    std::map<std::uint16_t, int> owned;
-    Cards main, side, extra;
-    Cards mainAfter, sideAfter, extraAfter;
+    std::map<engine::CardNumber, int> owned;
+    Numbers main, side, extra;
+    Numbers mainAfter, sideAfter, extraAfter;
     std::uint8_t strict = 0;
   };
   const Case cases[] = {
-      {"all owned", {{500, 2}, {501, 1}}, {500, 500, 501}, {}, {}, {500, 500, 501}, {}, {}},
-      {"one copy short", {{500, 1}}, {500, 500}, {}, {}, {500}, {}, {}},
-      {"not owned, last moves in", {{500, 1}, {506, 1}}, {501, 500, 506}, {}, {}, {506, 500}, {}, {}},
-      {"last card refused too", {{500, 1}}, {501, 500, 503}, {}, {}, {500}, {}, {}},
+      {"all owned", {{kFake500, 2}, {kFake501, 1}}, {kFake500, kFake500, kFake501}, {}, {}, {kFake500, kFake500, kFake501}, {}, {}},
+      {"one copy short", {{kFake500, 1}}, {kFake500, kFake500}, {}, {}, {kFake500}, {}, {}},
+      {"not owned, last moves in", {{kFake500, 1}, {kFake506, 1}}, {kFake501, kFake500, kFake506}, {}, {}, {kFake506, kFake500}, {}, {}},
+      {"last card refused too", {{kFake500, 1}}, {kFake501, kFake500, kFake503}, {}, {}, {kFake500}, {}, {}},
       {"main before side", {{kOneCopy, 2}}, {kOneCopy}, {kOneCopy}, {}, {kOneCopy}, {}, {}},
-      {"owned once, main and side", {{500, 1}}, {500}, {500}, {}, {500}, {500}, {}},
-      {"limit over lists", {{500, 3}}, {500, 500}, {500, 500}, {}, {500, 500}, {500}, {}},
+      {"owned once, main and side", {{kFake500, 1}}, {kFake500}, {kFake500}, {}, {kFake500}, {kFake500}, {}},
+      {"limit over lists", {{kFake500, 3}}, {kFake500, kFake500}, {kFake500, kFake500}, {}, {kFake500, kFake500}, {kFake500}, {}},
       {"extra before side", {{kTwoCopies, 2}}, {}, {kTwoCopies}, {kTwoCopies, kTwoCopies}, {}, {},
        {kTwoCopies, kTwoCopies}},
       {"group shares", {{kViper, 2}, {kViperTwin, 2}}, {kViper, kViper, kViperTwin, kViperTwin}, {}, {},
@@ -280,15 +290,15 @@ TEST_F(CollectionTest, TrimDeckToCollection) {
       {"extra group: extra counts", {{kEel, 3}, {kEelReprint, 1}}, {}, {}, {kEel, kEel, kEel, kEelReprint}, {}, {},
        {kEel, kEel, kEel}},
       {"forbidden counts as one", {{kForbidden, 2}}, {kForbidden, kForbidden}, {}, {}, {kForbidden}, {}, {}},
-      {"forbidden under strict limits", {{kForbidden, 2}, {card::kFlipDestroysMonster, 1}}, {kForbidden, 500, kForbidden}, {}, {}, {card::kFlipDestroysMonster}, {},
+      {"forbidden under strict limits", {{kForbidden, 2}, {card::kFlipDestroysMonster, 1}}, {kForbidden, kFake500, kForbidden}, {}, {}, {card::kFlipDestroysMonster}, {},
        {}, 1},
   };
   for (const Case& c : cases) {
     SetUp();
     g_SaveBlock.strict_limits() = c.strict;
-    const auto indexes = [&](const Cards& numbers) {
+    const auto indexes = [&](const Numbers& numbers) {
       Cards out;
-      for (std::uint16_t n : numbers) out.push_back(cards_.Card(n));
+      for (engine::CardNumber n : numbers) out.push_back(cards_.Card(n));
       return out;
     };
     for (const auto& [number, copies] : c.owned) Own(number, copies);
@@ -335,17 +345,17 @@ TEST_F(CollectionTest, ClearSavedDeck) {
 // past the new counts.
 TEST_F(CollectionTest, StarterDeckLeavesNothingOfTheOldDeck) {
   Cards main, extra;
-  for (std::uint16_t number : kStarterMainDeck) main.push_back(cards_.Card(number));
-  for (std::uint16_t number : kStarterExtraDeck) extra.push_back(cards_.Card(number));
-  const std::uint16_t other = Own(4000, 3);
+  for (engine::CardNumber number : kStarterMainDeck) main.push_back(cards_.Card(number));
+  for (engine::CardNumber number : kStarterExtraDeck) extra.push_back(cards_.Card(number));
+  const std::uint16_t other = Own(engine::test_card_number(4000), 3);
   SetDeck(Cards(80, other), {other}, Cards(15, other));
   SetupStarterDeck();
   EXPECT_EQ(g_DeckSlots[0], Record(main, {}, extra));
 }
 
 TEST_F(CollectionTest, StarterDeckOnAnEmptyCollection) {
-  for (std::uint16_t number : kStarterMainDeck) cards_.Card(number);
-  for (std::uint16_t number : kStarterExtraDeck) cards_.Card(number);
+  for (engine::CardNumber number : kStarterMainDeck) cards_.Card(number);
+  for (engine::CardNumber number : kStarterExtraDeck) cards_.Card(number);
   SetupStarterDeck();
   EXPECT_EQ(g_DeckSlots[0].main_count, 42);
   EXPECT_EQ(g_DeckSlots[0].extra_count, 1);
@@ -365,14 +375,14 @@ TEST_F(CollectionTest, StarterDeckOnAnEmptyCollection) {
 }
 
 TEST_F(CollectionTest, StarterDeckKeepsCopiesAlreadyOwned) {
-  for (std::uint16_t number : kStarterMainDeck) cards_.Card(number);
+  for (engine::CardNumber number : kStarterMainDeck) cards_.Card(number);
   Own(kUnlisted, 5);
   SetupStarterDeck();
   EXPECT_EQ(owned(Word(cards_.Card(kUnlisted))), 5);
 }
 
 TEST_F(CollectionTest, StarterDeckUnderStrictLimitsLosesForbiddenCards) {
-  for (std::uint16_t number : kStarterMainDeck) cards_.Card(number);
+  for (engine::CardNumber number : kStarterMainDeck) cards_.Card(number);
   cards_.Card(card::kAttributeDirectFusion);
   g_SaveBlock.strict_limits() = 1;
   SetupStarterDeck();

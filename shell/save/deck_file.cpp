@@ -23,9 +23,9 @@ bool TransferCardList(ByteArchive& archive, std::array<std::uint16_t, N>& list, 
   if (!archive.TransferWord(stored)) return false;
   const std::uint16_t used = std::min(stored, capacity);
   for (std::uint16_t i = 0; i < used; ++i) {
-    std::uint16_t number = writing ? cards.index_to_number(list[i]) : 0;
+    std::uint16_t number = writing ? engine::card_number_value(cards.index_to_number(list[i])) : 0;
     if (!archive.TransferWord(number)) return false;
-    if (!writing) list[i] = cards.number_to_index(number);
+    if (!writing) list[i] = cards.number_to_index(engine::card_number_from(number));
   }
   if (!writing) {
     std::fill(list.begin() + used, list.end(), std::uint16_t{0});

@@ -48,8 +48,8 @@ TEST_F(DeckFileTest, ASmallDeckIsWrittenMainExtraSideAsCardNumbersAndReadBack) {
 TEST_F(DeckFileTest, ACountAboveCapacityIsCutAndTheNextWordIsTheFollowingCount) {
   Golden file;
   file.stamp(kOwnStamp).u16(81);
-  for (int i = 0; i < 80; ++i) file.u16(kNumber57);
-  file.u16(1).u16(kNumber14).u16(0);  // read as extra count 1, card 14, side count 0
+  for (int i = 0; i < 80; ++i) file.card(kNumber57);
+  file.u16(1).card(kNumber14).u16(0);  // read as extra count 1, card 14, side count 0
   LoadBytes(archive.Archive(), file);
   ASSERT_EQ(archive.TransferLocalDeck(false, kOwnStamp), 0);
   EXPECT_EQ(slots[0].main_count, 80);
@@ -89,8 +89,8 @@ struct CorruptDeck {
 
 TEST_F(DeckFileTest, CorruptLocalDeckFiles) {
   const CorruptDeck cases[] = {
-      {"huge main count", Golden().stamp(kOwnStamp).u16(0xFFFF).u16(kNumber34).u16(kNumber34), false, ERR_TRUNCATED},
-      {"huge extra count", Golden().stamp(kOwnStamp).cards({kNumber34}).u16(0xFFFF).u16(kNumber14), false,
+      {"huge main count", Golden().stamp(kOwnStamp).u16(0xFFFF).card(kNumber34).card(kNumber34), false, ERR_TRUNCATED},
+      {"huge extra count", Golden().stamp(kOwnStamp).cards({kNumber34}).u16(0xFFFF).card(kNumber14), false,
        ERR_TRUNCATED},
       {"huge side count", Golden().stamp(kOwnStamp).cards({}).cards({}).u16(0x8000), false, ERR_TRUNCATED},
       {"foreign stamp", Golden().stamp(kForeignStamp).cards({kNumber34}).cards({}).cards({}), false,
@@ -100,7 +100,7 @@ TEST_F(DeckFileTest, CorruptLocalDeckFiles) {
        false, ERR_DECK_RULES},
       {"a byte after the last card", Golden().stamp(kOwnStamp).cards({kNumber34}).cards({}).cards({}).bytes({0}),
        false, ERR_BAD_FIELD},
-      {"a card after the counts", Golden().stamp(kOwnStamp).cards({kNumber34}).cards({}).cards({}).u16(kNumber34),
+      {"a card after the counts", Golden().stamp(kOwnStamp).cards({kNumber34}).cards({}).cards({}).card(kNumber34),
        true, ERR_BAD_FIELD},
   };
   const DeckRecord before = MakeDeck({kIndex57}, {}, {});
@@ -187,7 +187,7 @@ TEST_F(DeckFileTest, AnUnusableOwnDeckIsKeptAsABackupBeforeTheStarterDeckReplace
       {"cut by one byte", Bytes(own.begin(), own.end() - 1), "is damaged"},
       {"another installation's", Bytes(Golden().stamp(kForeignStamp).cards({kNumber34}).cards({}).cards({})),
        "another installation"},
-      {"a count past the end of the file", Bytes(Golden().stamp(kOwnStamp).u16(40).u16(kNumber34)), "is damaged"},
+      {"a count past the end of the file", Bytes(Golden().stamp(kOwnStamp).u16(40).card(kNumber34)), "is damaged"},
       {"missing", std::nullopt, nullptr},
   };
   // The notice outlives every case: the loops below keep calling it.
@@ -234,7 +234,7 @@ TEST_F(DeckFileTest, AnUnusableOwnDeckIsKeptAsABackupBeforeTheStarterDeckReplace
 TEST_F(DeckFileTest, AnOwnDeckThatCannotBeKeptOrOverwrittenIsLeftAsItWas) {
   Golden other;
   other.stamp(kForeignStamp).u16(40);
-  for (int i = 0; i < 40; ++i) other.u16(kNumber34);
+  for (int i = 0; i < 40; ++i) other.card(kNumber34);
   other.cards({}).cards({});
   const Bytes file = other;
   const std::string path = tmp.Program("deck.vdc");

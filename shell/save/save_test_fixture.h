@@ -13,6 +13,7 @@
 
 #include "engine/cards/card_names.h"
 #include "engine/state/card_lookup.h"
+#include "engine/state/fake_card_lookup.h"
 #include "platform/files/byte_archive.h"
 #include "platform/files/file_stream.h"
 #include "platform/os/fake/temp_folder.h"
@@ -25,16 +26,16 @@ using Bytes = std::vector<std::uint8_t>;
 // Card numbers and their indexes in TestCards: a group of three printings,
 // a card of the group of two, the fusion of an extra-deck group and a
 // forbidden card.
-inline constexpr std::uint16_t kNumber34 = engine::card::kEffectlessComboBrute;
-inline constexpr std::uint16_t kNumber2034 = engine::card::kEffectlessComboBruteReprint;
-inline constexpr std::uint16_t kNumber57 = engine::card::kHandDamageStopper;
-inline constexpr std::uint16_t kNumber14 = engine::card::kFusionSylvan2950;
-inline constexpr std::uint16_t kNumber1210 = engine::card::kEffectlessComboBruteTwin;
-inline constexpr std::uint16_t kForbidden336 = engine::card::kDestroyAllFoeMonsters;
+inline constexpr engine::CardNumber kNumber34 = engine::card::kEffectlessComboBrute;
+inline constexpr engine::CardNumber kNumber2034 = engine::card::kEffectlessComboBruteReprint;
+inline constexpr engine::CardNumber kNumber57 = engine::card::kHandDamageStopper;
+inline constexpr engine::CardNumber kNumber14 = engine::card::kFusionSylvan2950;
+inline constexpr engine::CardNumber kNumber1210 = engine::card::kEffectlessComboBruteTwin;
+inline constexpr engine::CardNumber kForbidden336 = engine::card::kDestroyAllFoeMonsters;
 inline constexpr std::uint16_t kIndex34 = 1, kIndex2034 = 2, kIndex57 = 3, kIndex14 = 4, kIndex1210 = 5,
                                kIndex336 = 6;
 // A number the cards do not know.
-inline constexpr std::uint16_t kUnknownNumber = 999;
+inline constexpr engine::CardNumber kUnknownNumber = engine::test_card_number(999);
 
 // Exactly these cards, index i + 1 for the i-th number: a number and its
 // index always convert into each other.
@@ -51,8 +52,8 @@ class TestCards final : public engine::CardLookup {
   std::string_view dlg_text(std::uint32_t) const override { return {}; }
 
  private:
-  static constexpr std::array<std::uint16_t, 6> kNumbers = {kNumber34,  kNumber2034,  kNumber57,
-                                                            kNumber14, kNumber1210, kForbidden336};
+  static constexpr std::array<engine::CardNumber, 6> kNumbers = {kNumber34,  kNumber2034,  kNumber57,
+                                                                 kNumber14, kNumber1210, kForbidden336};
   engine::CardFacts facts_;
 };
 
@@ -102,10 +103,11 @@ class Golden {
   }
   Golden& u16(std::uint16_t v) { return bytes({static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}); }
   Golden& u32(std::uint32_t v) { return u16(static_cast<std::uint16_t>(v)).u16(static_cast<std::uint16_t>(v >> 16)); }
+  Golden& card(engine::CardNumber number) { return u16(engine::card_number_value(number)); }
   // A list: count, then card numbers.
-  Golden& cards(std::initializer_list<std::uint16_t> numbers) {
+  Golden& cards(std::initializer_list<engine::CardNumber> numbers) {
     u16(static_cast<std::uint16_t>(numbers.size()));
-    for (std::uint16_t n : numbers) u16(n);
+    for (engine::CardNumber n : numbers) u16(engine::card_number_value(n));
     return *this;
   }
   operator Bytes() const { return out_; }

@@ -28,6 +28,10 @@ namespace {
 
 namespace card = engine::card;
 namespace attribute = engine::monster_attribute;
+using engine::CardNumber;
+using engine::kNoCard;
+
+std::string text_of(CardNumber number) { return std::to_string(engine::card_number_value(number)); }
 
 // Text ids are below this bound (larger values are text pointers).
 constexpr int kGameTextIdLimit = 0x20000;
@@ -37,7 +41,7 @@ constexpr int kGameTextIdLimit = 0x20000;
 // fact a rule checks.
 class Numbers {
  public:
-  Numbers(std::initializer_list<int> numbers) : numbers_(numbers) {}
+  Numbers(std::initializer_list<CardNumber> numbers) : numbers_(numbers) {}
   // The numbers of tables defined elsewhere; `number_of` reads a row's card.
   template <typename... Tables>
   static Numbers Of(const Tables&... tables) {
@@ -53,22 +57,22 @@ class Numbers {
   }
   template <typename Fn>
   void each(Fn fn) const {
-    for (int n : numbers_) fn(n);
+    for (CardNumber n : numbers_) fn(n);
   }
 
  private:
-  std::set<int> numbers_;
+  std::set<CardNumber> numbers_;
 };
 
 struct CardView {
   CardDatabase& db;
   unsigned index;
-  int number;
+  CardNumber number;
   std::uint32_t prop() const { return db.Prop(index); }
   int type() const { return card_prop::type(prop()); }
   bool monster() const { return card_prop::is_monster(prop()); }
   bool spell_or_trap() const { return card_prop::is_spell_or_trap(type()); }
-  int kind() const { return card_prop::kind(prop(), static_cast<unsigned>(number)); }
+  int kind() const { return card_prop::kind(prop(), number); }
   int subtype() const { return card_prop::printed_subtype(prop()); }
   bool stays_on_field() const { return spell_or_trap() && subtype() >= 2 && subtype() <= 4; }
 };
@@ -100,12 +104,12 @@ Numbers starter_deck_numbers() { return Numbers::Of(kStarterMainDeck, kStarterEx
 // 0 and its second printing names no card (the save data keeps it as it
 // stands; a deck never holds either) and is passed over.
 Numbers copy_limit_numbers() {
-  std::vector<int> numbers;
+  std::vector<CardNumber> numbers;
   for (const LimitListEntry& entry : g_LimitList) numbers.push_back(entry.card_number);
   for (const SharedLimitGroup& group : kSharedLimitGroups) {
     for (int i = 0; i < group.count; ++i) {
-      const int number = group.numbers[static_cast<std::size_t>(i)];
-      if (number % CARD_SECOND_PRINTING != 0) numbers.push_back(number);
+      const CardNumber number = group.numbers[static_cast<std::size_t>(i)];
+      if (engine::card_number_value(number) % CARD_SECOND_PRINTING != 0) numbers.push_back(number);
     }
   }
   return Numbers::Of(numbers);
@@ -207,7 +211,7 @@ const std::vector<Rule>& number_rules() {
 // The monsters that summon from the graveyard by removing monsters of their
 // own attribute from play, and that attribute.
 struct AttributeCard {
-  int number;
+  CardNumber number;
   int attribute;
 };
 constexpr AttributeCard kAttributeCards[] = {
@@ -223,7 +227,7 @@ class Checker {
   std::vector<std::string> Run() {
     CheckIndexSpace();
     for (const Rule& rule : number_rules()) {
-      rule.numbers.each([&](int n) {
+      rule.numbers.each([&](CardNumber n) {
         if (auto c = Card(n, rule.what); c && !rule.holds(*c)) Fail(n, rule.what);
       });
     }
@@ -244,10 +248,10 @@ class Checker {
   }
 
  private:
-  void Fail(int number, const std::string& what) { problems_.push_back("card " + std::to_string(number) + ": " + what); }
+  void Fail(CardNumber number, const std::string& what) { problems_.push_back("card " + text_of(number) + ": " + what); }
 
-  std::optional<CardView> Card(int number, const std::string& why) {
-    const unsigned index = db_.NumberToIndex(static_cast<unsigned>(number));
+  std::optional<CardView> Card(CardNumber number, const std::string& why) {
+    const unsigned index = db_.NumberToIndex(number);
     if (index == 0) {
       Fail(number, "missing (" + why + ")");
       return std::nullopt;
@@ -258,17 +262,17 @@ class Checker {
   void CheckIndexSpace() {
     if (db_.IndexCount() < 2) problems_.push_back("the table holds no card");
     for (unsigned i = 1; i < db_.IndexCount(); ++i) {
-      const int number = db_.IndexToNumber(i);
-      if (number == 0) {
+      const CardNumber number = db_.IndexToNumber(i);
+      if (number == kNoCard) {
         problems_.push_back("index " + std::to_string(i) + " holds no card");
         continue;
       }
-      if (db_.NumberToIndex(static_cast<unsigned>(number)) != i) {
+      if (db_.NumberToIndex(number) != i) {
         Fail(number, "its number does not lead back to index " + std::to_string(i));
       }
       if (db_.PackBits(i) >= 8) Fail(number, "belongs to an edition beyond the third");
     }
-    if (db_.IndexToNumber(0) != 0) problems_.push_back("index 0 must be no card");
+    if (db_.IndexToNumber(0) != kNoCard) problems_.push_back("index 0 must be no card");
   }
 
   // Every card the standby and end checks watch exists and is of a kind that
@@ -276,7 +280,7 @@ class Checker {
   void CheckPhaseWatches() {
     const auto check = [&](const auto& watches, const char* checks) {
       for (const phase_watch::Watch& w : watches) {
-        if (w.number == 0) continue;
+        if (w.number == kNoCard) continue;
         const std::string why = std::string("watched by the ") + checks + " checks";
         const auto c = Card(w.number, why);
         if (c && !phase_watch::place_takes(w.place, c->monster(), c->spell_or_trap())) {
@@ -294,7 +298,7 @@ class Checker {
   void CheckUpkeeps() {
     for (unsigned i = 1; i < db_.IndexCount(); ++i) {
       const CardView c{db_, i, db_.IndexToNumber(i)};
-      const auto number = static_cast<engine::u16>(c.number);
+      const CardNumber number = c.number;
       if ((engine::phase_upkeep_cost(number) > 0 || engine::phase_upkeep_by_tribute(number)) && !c.stays_on_field()) {
         Fail(c.number, "kept by an upkeep in each standby phase: must stay on the field");
       }
@@ -302,12 +306,12 @@ class Checker {
   }
 
   void CheckFusions() {
-    const auto check = [&](int monster, std::initializer_list<int> materials) {
+    const auto check = [&](CardNumber monster, std::initializer_list<CardNumber> materials) {
       if (auto c = Card(monster, "fusion monster"); c && !(c->monster() && c->kind() == CARD_KIND_FUSION)) {
         Fail(monster, "must be a fusion monster");
       }
-      for (int m : materials) {
-        if (m == 0) continue;  // a recipe that names no material
+      for (CardNumber m : materials) {
+        if (m == kNoCard) continue;  // a recipe that names no material
         if (auto c = Card(m, "fusion material"); c && !c->monster()) Fail(m, "fusion material must be a monster");
       }
     };
@@ -317,9 +321,9 @@ class Checker {
 
   void CheckRituals() {
     for (const effects::RitualEntry r : effects::g_RitualTable) {
-      if (effects::ritual_spell(r) == 0) continue;  // the end of the table
-      const int spell = effects::ritual_spell(r);
-      const int monster = effects::ritual_monster(r);
+      if (effects::ritual_spell(r) == kNoCard) continue;  // the end of the table
+      const CardNumber spell = effects::ritual_spell(r);
+      const CardNumber monster = effects::ritual_monster(r);
       if (auto c = Card(spell, "ritual spell");
           c && !(c->type() == CARD_TYPE_SPELL && c->subtype() == CARD_SUBTYPE_RITUAL)) {
         Fail(spell, "must be a ritual spell");
@@ -330,16 +334,17 @@ class Checker {
     }
   }
 
-  void CheckSameCard(int a, int b) {
+  void CheckSameCard(CardNumber a, CardNumber b) {
     auto ca = Card(a, "same name"), cb = Card(b, "same name");
-    if (ca && cb && ca->prop() != cb->prop()) Fail(b, "must have the properties of card " + std::to_string(a));
+    if (ca && cb && ca->prop() != cb->prop()) Fail(b, "must have the properties of card " + text_of(a));
   }
 
   // The second printings the table holds: n + 2000 for card n.
-  std::vector<int> SecondPrintings() const {
-    std::vector<int> numbers;
+  std::vector<CardNumber> SecondPrintings() const {
+    std::vector<CardNumber> numbers;
     for (unsigned i = 1; i < db_.IndexCount(); ++i) {
-      if (const int number = db_.IndexToNumber(i); number >= CARD_SECOND_PRINTING) numbers.push_back(number);
+      if (const CardNumber number = db_.IndexToNumber(i); engine::card_number_value(number) >= CARD_SECOND_PRINTING)
+        numbers.push_back(number);
     }
     return numbers;
   }
@@ -348,10 +353,10 @@ class Checker {
   // with its first: the same card, the second right after the first.
   void CheckSameNames() {
     for (const auto& [a, b] : engine::kSameNamePairs) CheckSameCard(a, b);
-    for (int n : SecondPrintings()) {
-      const int first = n - CARD_SECOND_PRINTING;
+    for (CardNumber n : SecondPrintings()) {
+      const CardNumber first = engine::card_first_printing(n);
       CheckSameCard(first, n);
-      const unsigned first_index = db_.NumberToIndex(static_cast<unsigned>(first));
+      const unsigned first_index = db_.NumberToIndex(first);
       if (first_index != 0 && db_.IndexToNumber(first_index + 1) != n) {
         Fail(n, "a second printing must sit right after its first");
       }
@@ -419,7 +424,7 @@ class Checker {
     CardNameMap names;
     for (unsigned i = 1; i < db_.IndexCount(); ++i) names.emplace(english.names[i], own.names[i]);
     for (unsigned i = 1; i < db_.IndexCount(); ++i) {
-      const std::string where = suffix + ": card " + std::to_string(db_.IndexToNumber(i));
+      const std::string where = suffix + ": card " + text_of(db_.IndexToNumber(i));
       if (own.texts[i].empty()) {
         problems_.push_back(where + " has no text");
       } else if (holds_stand_in_text(own.texts[i])) {
@@ -446,7 +451,7 @@ class Checker {
       check_game_texts(english, GameTexts(lang, &english), suffix, problems_);
       for (const std::string& line : db_.CheckTables()) problems_.push_back(line);
       for (unsigned i = 1; i < db_.IndexCount(); ++i) {
-        if (*db_.Name(i) == '\0') problems_.push_back(suffix + ": card " + std::to_string(db_.IndexToNumber(i)) + " has no name");
+        if (*db_.Name(i) == '\0') problems_.push_back(suffix + ": card " + text_of(db_.IndexToNumber(i)) + " has no name");
       }
       CheckNamesAreUnique(suffix);
       if (!english_cards.names.empty()) CheckCardTexts(lang, suffix, english_cards);
@@ -461,32 +466,32 @@ class Checker {
   // Only cards that the rules treat as one (same-name pairs and second
   // printings) share a name, and those share it in every language.
   void CheckNamesAreUnique(const std::string& suffix) {
-    auto one_card = [](int a, int b) {
-      a %= CARD_SECOND_PRINTING;
-      b %= CARD_SECOND_PRINTING;
+    auto one_card = [](CardNumber first, CardNumber second) {
+      const unsigned a = engine::card_number_value(first) % CARD_SECOND_PRINTING;
+      const unsigned b = engine::card_number_value(second) % CARD_SECOND_PRINTING;
       if (a == b) return true;
-      for (const auto& [x, y] : engine::kSameNamePairs) {
+      for (const auto& [pair_x, pair_y] : engine::kSameNamePairs) {
+        const unsigned x = engine::card_number_value(pair_x), y = engine::card_number_value(pair_y);
         if ((a == x && b == y) || (a == y && b == x)) return true;
       }
       return false;
     };
-    std::map<std::string, int> first_with_name;
+    std::map<std::string, CardNumber> first_with_name;
     for (unsigned i = 1; i < db_.IndexCount(); ++i) {
-      const int number = db_.IndexToNumber(i);
+      const CardNumber number = db_.IndexToNumber(i);
       const auto [it, fresh] = first_with_name.emplace(db_.Name(i), number);
       if (!fresh && !one_card(it->second, number)) {
-        problems_.push_back(suffix + ": cards " + std::to_string(it->second) + " and " + std::to_string(number) +
-                            " share a name");
+        problems_.push_back(suffix + ": cards " + text_of(it->second) + " and " + text_of(number) + " share a name");
       }
     }
-    auto same_name = [&](int a, int b) {
-      const unsigned ia = db_.NumberToIndex(static_cast<unsigned>(a)), ib = db_.NumberToIndex(static_cast<unsigned>(b));
+    auto same_name = [&](CardNumber a, CardNumber b) {
+      const unsigned ia = db_.NumberToIndex(a), ib = db_.NumberToIndex(b);
       if (ia != 0 && ib != 0 && std::string(db_.Name(ia)) != db_.Name(ib)) {
-        problems_.push_back(suffix + ": cards " + std::to_string(a) + " and " + std::to_string(b) + " must share a name");
+        problems_.push_back(suffix + ": cards " + text_of(a) + " and " + text_of(b) + " must share a name");
       }
     };
     for (const auto& [a, b] : engine::kSameNamePairs) same_name(a, b);
-    for (int n : SecondPrintings()) same_name(n - CARD_SECOND_PRINTING, n);
+    for (CardNumber n : SecondPrintings()) same_name(engine::card_first_printing(n), n);
   }
 
   CardDatabase& db_;

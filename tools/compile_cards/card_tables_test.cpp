@@ -54,14 +54,14 @@ TEST_F(BuiltTables, NumbersAndIndexes) {
             card_number_to_index(card::kEffectlessComboBrute) + 1);
   EXPECT_EQ(card_index_to_number(card_number_to_index(card::kEffectlessComboBruteReprint)),
             card::kEffectlessComboBruteReprint);
-  EXPECT_EQ(card_number_to_index(4000), 0);
-  EXPECT_EQ(card_index_to_number(card_index_count()), 0xFFFF);
-  for (unsigned i = 1; i < card_index_count(); ++i) EXPECT_NE(card_index_to_number(i), 0) << "index " << i;
-  EXPECT_EQ(card_index_to_number(0), 0);
+  EXPECT_EQ(card_number_to_index(engine::test_card_number(4000)), 0);
+  EXPECT_EQ(card_index_to_number(card_index_count()), engine::kNoCardNumber);
+  for (unsigned i = 1; i < card_index_count(); ++i) EXPECT_NE(card_index_to_number(i), engine::kNoCard) << "index " << i;
+  EXPECT_EQ(card_index_to_number(0), engine::kNoCard);
   // The hand damage stopper has no second printing.
   ASSERT_NE(card_number_to_index(card::kHandDamageStopper), 0);
-  EXPECT_EQ(card_number_to_index(card::kHandDamageStopper + CARD_SECOND_PRINTING), 0);
-  EXPECT_EQ(card_number_to_index(1999), 0);
+  EXPECT_EQ(card_number_to_index(engine::card_second_printing(card::kHandDamageStopper)), 0);
+  EXPECT_EQ(card_number_to_index(engine::test_card_number(1999)), 0);
 }
 
 TEST_F(BuiltTables, SpellsHaveNoMonsterValues) {
@@ -158,7 +158,8 @@ std::vector<std::string> check_edited_sources(const std::function<void(CardSourc
   return check_card_rules(db);
 }
 
-CardRow& row_of(CardSources& s, int number) {
+CardRow& row_of(CardSources& s, engine::CardNumber card) {
+  const int number = engine::card_number_value(card);
   for (CardRow& row : s.cards) {
     if (row.number == number) return row;
   }
@@ -183,7 +184,7 @@ struct BrokenSource {
 // made into something else is reported with the rule's words.
 struct BrokenCard {
   const char* what;
-  u16 number;
+  engine::CardNumber number;
   std::function<void(CardRow&)> edit;
   const char* rule;
 };
@@ -192,7 +193,7 @@ const CardProps kSpell{.type = CARD_TYPE_SPELL};
 const CardProps kTrap{.type = CARD_TYPE_TRAP};
 const CardProps kNormalMonster{.type = monster_type::kKnight, .attribute = monster_attribute::kRadiant, .level = 4};
 
-std::string card_line(u16 number, const char* words) { return "card " + std::to_string(number) + ": " + words; }
+std::string card_line(engine::CardNumber number, const char* words) { return "card " + std::to_string(engine::card_number_value(number)) + ": " + words; }
 
 TEST(CardValidator, FailsOnACardOfEveryListThatBreaksItsRule) {
   const BrokenCard cases[] = {
@@ -261,11 +262,11 @@ TEST(CardValidator, FailsOnBrokenNamesAndTexts) {
       {"a missing game text", [](CardSources& s) { s.texts[LANG_ENGLISH].erase(232); }, "game text 232 is missing"},
       {"two cards with one name",
        [](CardSources& s) { row_of(s, card::kNormalPyre1350).name = row_of(s, card::kNormalSorcerer650).name; },
-       "ENG: cards " + std::to_string(card::kNormalSorcerer650) + " and " + std::to_string(card::kNormalPyre1350) +
+       "ENG: cards " + std::to_string(engine::card_number_value(card::kNormalSorcerer650)) + " and " + std::to_string(engine::card_number_value(card::kNormalPyre1350)) +
            " share a name"},
       {"a same-name pair apart", [](CardSources& s) { row_of(s, card::kHandDamageStopperReprint).name = "Other"; },
-       "cards " + std::to_string(card::kHandDamageStopper) + " and " +
-           std::to_string(card::kHandDamageStopperReprint) + " must share a name"},
+       "cards " + std::to_string(engine::card_number_value(card::kHandDamageStopper)) + " and " +
+           std::to_string(engine::card_number_value(card::kHandDamageStopperReprint)) + " must share a name"},
   };
   for (const BrokenSource& c : cases) {
     const auto problems = check_edited_sources(c.edit);
@@ -298,10 +299,10 @@ TEST(CardValidator, FailsOnTheStandInTextInAnyLanguage) {
   for (const StandIn& c : cases) {
     const auto problems = check_edited_sources([&](CardSources& s) {
       if (c.language == LANG_ENGLISH) row_of(s, card::kAtkPerFoeKnight).text = c.text;
-      else s.names[static_cast<std::size_t>(c.language)][card::kAtkPerFoeKnight].text = c.text;
+      else s.names[static_cast<std::size_t>(c.language)][engine::card_number_value(card::kAtkPerFoeKnight)].text = c.text;
     });
     const std::string suffix(kLanguageSuffixes[static_cast<std::size_t>(c.language)]);
-    EXPECT_TRUE(mentions(problems, suffix + ": card " + std::to_string(card::kAtkPerFoeKnight) +
+    EXPECT_TRUE(mentions(problems, suffix + ": card " + std::to_string(engine::card_number_value(card::kAtkPerFoeKnight)) +
                                        " has only the stand-in text"))
         << c.text;
   }
@@ -528,7 +529,7 @@ TEST(CardTranslations, KeepQuotedNamesMarkupAndEveryCard) {
        "FRA card 1"},
       // Italian and Spanish are complete and quote names in «».
       {"an Italian card left out", [](CardSources& s) { s.names[LANG_ITALIAN].erase(1); }, "ITA card 1"},
-      {"a Spanish card left out", [](CardSources& s) { s.names[LANG_SPANISH].erase(card::kGraveBanisher); }, "SPA card 1107"},
+      {"a Spanish card left out", [](CardSources& s) { s.names[LANG_SPANISH].erase(engine::card_number_value(card::kGraveBanisher)); }, "SPA card 1107"},
       {"a Spanish material quoted by its English name",
        [](CardSources& s) {
          s.names[LANG_SPANISH][14].text = "Monstruo de fusi\xC3\xB3n. \xC2\xABMoss Viper\xC2\xBB + \xC2\xAB" +
@@ -555,7 +556,7 @@ TEST(CardTranslations, KeepQuotedNamesMarkupAndEveryCard) {
 
 TEST(CardTranslations, TheCompilerRefusesRowsOfNoCardAndLongNames) {
   const BrokenSource cases[] = {
-      {"a row for a second printing", [](CardSources& s) { s.names[LANG_GERMAN][card::kFusionSylvan2950Reprint] = {"Laternenaal", "x"}; },
+      {"a row for a second printing", [](CardSources& s) { s.names[LANG_GERMAN][engine::card_number_value(card::kFusionSylvan2950Reprint)] = {"Laternenaal", "x"}; },
        "GER card 2014: no card of cards.tsv"},
       {"a row for no card", [](CardSources& s) { s.names[LANG_FRENCH][1999] = {"Rien", "x"}; },
        "FRA card 1999: no card of cards.tsv"},

@@ -262,9 +262,9 @@ int main(int argc, char** argv) {
     options.seed = static_cast<std::uint32_t>(seed + n);
     for (int side = 0; side < 2; ++side)
       if (!deck_paths[side] && !test_decks) options.decks[side] = duel_sim::random_deck(duel_sim::cards(), pools, options.seed, side);
-    engine::u16 around = static_cast<engine::u16>(around_card);
+    engine::CardNumber around = engine::card_number_from(static_cast<engine::u16>(around_card));
     if (card_decks) {
-      around = static_cast<engine::u16>(records[n % records.size()].card_id);
+      around = records[n % records.size()].card_id;
       options.decks[0] = duel_sim::deck_around(duel_sim::cards(), around);
       const auto round = static_cast<int>(n / records.size());
       if (duel_sim::card_deck_mirrored(round)) options.decks[1] = options.decks[0];
@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
         options.sides[0] = pair[0];
         options.sides[1] = pair[1];
       }
-    } else if (around != 0) {
+    } else if (around != engine::kNoCard) {
       options.decks[0] = options.decks[1] = duel_sim::deck_around(duel_sim::cards(), around);
     }
     if (lan) {
@@ -282,12 +282,12 @@ int main(int argc, char** argv) {
     }
     duel_sim::RuleWatch watch(around);
     options.on_event = nullptr;
-    if (around != 0) options.on_event = [&watch](const engine::Duel& duel, const engine::DuelEvent& e) { watch(duel, e); };
+    if (around != engine::kNoCard) options.on_event = [&watch](const engine::Duel& duel, const engine::DuelEvent& e) { watch(duel, e); };
     bool acted = false;
     options.on_outcome = nullptr;
-    if (around != 0 || outcomes)
+    if (around != engine::kNoCard || outcomes)
       options.on_outcome = [&](const duel_sim::CardOutcome& o) {
-        if (around != 0 && o.number != around) return;
+        if (around != engine::kNoCard && o.number != around) return;
         acted = acted || duel_sim::outcome_acts(o);
         if (!outcomes) return;
         const std::string fault = duel_sim::outcome_fault(duel_sim::outcome_rule(o.number), o);
@@ -300,7 +300,7 @@ int main(int argc, char** argv) {
     const duel_sim::DuelReport report = duel_sim::run_duel(options);
     summary.add(report);
     std::printf("%s", duel_sim::report_line(report).c_str());
-    if (around != 0) std::printf(" card=%u acted=%s", around, acted || watch.shown() ? "yes" : "no");
+    if (around != engine::kNoCard) std::printf(" card=%u acted=%s", static_cast<unsigned>(engine::card_number_value(around)), acted || watch.shown() ? "yes" : "no");
     if (log_digest) std::printf(" log=%016llx", static_cast<unsigned long long>(duel_sim::log_digest(report)));
     std::printf("\n");
     std::fflush(stdout);

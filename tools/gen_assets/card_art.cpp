@@ -383,7 +383,7 @@ std::optional<std::string> CardArtKit::FillNamed(const std::string& relative, co
 }
 
 std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std::string* error) const {
-  const std::string which = "card " + std::to_string(card.number) + " (index " + std::to_string(card.index) + ")";
+  const std::string which = "card " + std::to_string(engine::card_number_value(card.number)) + " (index " + std::to_string(card.index) + ")";
   const PartRow* kind = FindRow(tables_.at("kinds"), card.kindKey);
   const PartRow* subtype = FindRow(tables_.at("subtypes"), card.subtypeKey);
   std::vector<const PartRow*> palettes;
@@ -403,7 +403,7 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
   f.Merge(subtype->fields);
   f.Merge(palette->fields);
   f.SetText("name", card.name);
-  f.SetText("number", FourDigits(card.number));
+  f.SetText("number", FourDigits(engine::card_number_value(card.number)));
   f.SetNumber("index", card.index);
   f.SetNumber("level", card.level);
   f.SetNumber("atk", card.atk);
@@ -555,7 +555,7 @@ void CardArtKit::CheckNames(const std::vector<CardFacts>& cards, std::vector<std
     std::string error;
     const bool drawn = card.monster ? MonsterSubject(card, &error).has_value() : Thing(card, &error) != nullptr;
     if (!drawn) {
-      errors->push_back("card " + std::to_string(card.number) + " \"" + card.englishName + "\": " + error +
+      errors->push_back("card " + std::to_string(engine::card_number_value(card.number)) + " \"" + card.englishName + "\": " + error +
                         " (a card's picture shows what its English name says)");
     }
   }
@@ -592,7 +592,7 @@ std::optional<RgbaImage> CardArtKit::RenderCard(const CardFacts& card, std::stri
   auto image = RenderTemplate(card_.text, *fields, card_.label, error);
   if (!image) {
     *error = std::string(kLanguageSuffixes[static_cast<std::size_t>(language_)]) + " card " +
-             std::to_string(card.number) + " \"" + card.name + "\": " + *error;
+             std::to_string(engine::card_number_value(card.number)) + " \"" + card.name + "\": " + *error;
   }
   return image;
 }

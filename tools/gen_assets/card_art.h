@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "engine/cards/card_files.h"
+#include "engine/cards/card_number.h"
 #include "tools/gen_assets/rgba_image.h"
 #include "tools/gen_assets/seeded_random.h"
 #include "tools/gen_assets/svg_template.h"
@@ -57,7 +58,7 @@
 // What a card picture shows of one card.
 struct CardFacts {
   int index = 0;
-  int number = 0;
+  engine::CardNumber number{};
   std::string name;          // UTF-8
   std::string englishName;   // what the picture shows is read from this
   std::string typeKey;       // "avian" ... or "spell", "trap"

@@ -41,7 +41,7 @@ bool MakeCardSetFiles(const CardArtKit& kit, const std::vector<CardFacts>& cards
       continue;
     }
     if (image->width != width || image->height != height) {
-      errors->push_back("card " + std::to_string(card.number) + ": drawn at " + std::to_string(image->width) + "x" +
+      errors->push_back("card " + std::to_string(engine::card_number_value(card.number)) + ": drawn at " + std::to_string(image->width) + "x" +
                         std::to_string(image->height) + ", the back at " + std::to_string(width) + "x" +
                         std::to_string(height));
       continue;

@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t kSmallestMain = 40;
 constexpr std::size_t kLargestMain = 45;
 // The fusion spell that the decks with fusions carry.
-constexpr int kFusionSpell = engine::card::kFusionSummonSpell;
+constexpr engine::CardNumber kFusionSpell = engine::card::kFusionSummonSpell;
 constexpr const char* kDeckFolder = "Vask/y/file";
 
 // Salts of the deck's random choices, one per use.
@@ -49,7 +49,7 @@ bool Contains(const std::vector<std::string>& keys, const std::string& key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-const SharedLimitGroup* SharedGroupOf(int number) {
+const SharedLimitGroup* SharedGroupOf(engine::CardNumber number) {
   for (const SharedLimitGroup& group : kSharedLimitGroups) {
     for (int i = 0; i < group.count; ++i) {
       if (group.numbers[static_cast<std::size_t>(i)] == number) return &group;
@@ -58,12 +58,12 @@ const SharedLimitGroup* SharedGroupOf(int number) {
   return nullptr;
 }
 
-std::vector<int> FusionMaterials(int number) {
+std::vector<engine::CardNumber> FusionMaterials(engine::CardNumber number) {
   for (const auto& record : effects::g_FusionTable2) {
     if (record.fusion == number) return {record.material1, record.material2};
   }
   for (const auto& record : effects::g_FusionTable3) {
-    if (record.fusion == number && record.material1 != 0) return {record.material1, record.material2, record.material3};
+    if (record.fusion == number && record.material1 != engine::kNoCard) return {record.material1, record.material2, record.material3};
   }
   return {};
 }
@@ -76,13 +76,13 @@ class DeckBuilder {
     for (const CardFacts& card : cards) byNumber_[card.number] = &card;
   }
 
-  const CardFacts* Card(int number) const {
+  const CardFacts* Card(engine::CardNumber number) const {
     const auto found = byNumber_.find(number);
     return found == byNumber_.end() ? nullptr : found->second;
   }
 
   // Copies of the card that may still go in.
-  int Room(int number) const {
+  int Room(engine::CardNumber number) const {
     int used = Copies(number);
     if (const SharedLimitGroup* group = SharedGroupOf(number)) {
       used = 0;
@@ -103,7 +103,7 @@ class DeckBuilder {
     return std::max(0, added);
   }
 
-  int Copies(int number) const {
+  int Copies(engine::CardNumber number) const {
     const auto found = copies_.find(number);
     return found == copies_.end() ? 0 : found->second;
   }
@@ -111,8 +111,8 @@ class DeckBuilder {
   const DeckLists& Lists() const { return lists_; }
 
  private:
-  std::map<int, const CardFacts*> byNumber_;
-  std::map<int, int> copies_;
+  std::map<engine::CardNumber, const CardFacts*> byNumber_;
+  std::map<engine::CardNumber, int> copies_;
   DeckLists lists_;
 };
 
@@ -181,7 +181,7 @@ std::string DeckRecipe::FileName(DeckTable table) const {
   return (table == DeckTable::kFull ? "FUL_" + name : name) + ".vdc";
 }
 
-int DeckCopyLimit(int number) {
+int DeckCopyLimit(engine::CardNumber number) {
   for (const LimitListEntry& entry : g_LimitList) {
     if (entry.card_number == number) return entry.max_copies;
   }
@@ -245,11 +245,11 @@ std::optional<std::vector<DeckRecipe>> ParseDeckRecipes(std::string_view text, s
         const auto number = ParseInteger(entry.substr(0, times));
         const auto copies =
             times == std::string_view::npos ? std::optional<long long>(1) : ParseInteger(entry.substr(times + 1));
-        if (!number || !copies || *number <= 0 || *copies < 1 || *copies > 3) {
+        if (!number || !copies || *number <= 0 || *number > 0xFFFF || *copies < 1 || *copies > 3) {
           fail(row.line, "\"" + std::string(entry) + "\": a fixed card is a card number, with xN for N copies (1-3)");
           continue;
         }
-        recipe.fixed.emplace_back(static_cast<int>(*number), static_cast<int>(*copies));
+        recipe.fixed.emplace_back(engine::card_number_from(static_cast<engine::u16>(*number)), static_cast<int>(*copies));
       }
     }
     recipes.push_back(std::move(recipe));
@@ -283,7 +283,7 @@ std::optional<std::vector<SupportCard>> ParseSupportCards(std::string_view text,
     const auto tier = ParseInteger(row.cells[1]);
     card.fits = row.cells[2];
     const auto found =
-        std::find_if(cards.begin(), cards.end(), [&](const CardFacts& c) { return number && c.number == *number; });
+        std::find_if(cards.begin(), cards.end(), [&](const CardFacts& c) { return number && engine::card_number_value(c.number) == *number; });
     std::string problem;
     if (found == cards.end()) {
       problem = "no card has the number " + std::string(row.cells[0]);
@@ -321,11 +321,11 @@ std::optional<DeckLists> MakeDeck(const DeckRecipe& recipe, const std::vector<Ca
   for (const auto& [number, copies] : recipe.fixed) {
     const CardFacts* card = deck.Card(number);
     if (card == nullptr || card->packs == 0) {
-      *error = "fixed card " + std::to_string(number) + " is no card of a pack";
+      *error = "fixed card " + std::to_string(engine::card_number_value(number)) + " is no card of a pack";
       return std::nullopt;
     }
     if (deck.Add(*card, copies) != copies) {
-      *error = "fixed card " + std::to_string(number) + " (\"" + card->name + "\") breaks its copy limit of " +
+      *error = "fixed card " + std::to_string(engine::card_number_value(number)) + " (\"" + card->name + "\") breaks its copy limit of " +
                std::to_string(DeckCopyLimit(number));
       return std::nullopt;
     }
@@ -337,7 +337,7 @@ std::optional<DeckLists> MakeDeck(const DeckRecipe& recipe, const std::vector<Ca
   for (const CardFacts& card : cards) {
     // Second printings stay out (the decks take the first ones), and so do
     // the five pieces of the special win.
-    const bool usable = card.monster && card.packs != 0 && card.number < CARD_SECOND_PRINTING &&
+    const bool usable = card.monster && card.packs != 0 && engine::card_number_value(card.number) < CARD_SECOND_PRINTING &&
                         std::ranges::find(engine::kPieceCards, card.number) == engine::kPieceCards.end() &&
                         DeckCopyLimit(card.number) > 0;
     if (!usable) continue;
@@ -358,7 +358,7 @@ std::optional<DeckLists> MakeDeck(const DeckRecipe& recipe, const std::vector<Ca
   for (const CardFacts* card : extra) deck.Add(*card, 1);
   std::vector<const CardFacts*> materials;
   if (recipe.level >= 5 && !extra.empty()) {
-    for (int material : FusionMaterials(extra.front()->number)) {
+    for (engine::CardNumber material : FusionMaterials(extra.front()->number)) {
       const CardFacts* card = deck.Card(material);
       const bool fits = card != nullptr && card->packs != 0 && card->level >= recipe.lowestStars &&
                         card->level <= recipe.highestStars;

@@ -32,14 +32,14 @@ struct DeckRecipe {
   int lowestStars = 1;                  // the monsters' levels
   int highestStars = 12;
   std::uint64_t seed = 0;
-  std::vector<std::pair<int, int>> fixed;  // card number, copies
+  std::vector<std::pair<engine::CardNumber, int>> fixed;  // card number, copies
 
   std::string FileName(DeckTable table) const;
 };
 
 struct SupportCard {
   int line = 0;
-  int number = 0;
+  engine::CardNumber number{};
   int tier = 1;      // 1-3
   std::string fits;  // "*", or the type or attribute the card serves
 };
@@ -60,7 +60,7 @@ std::optional<std::vector<SupportCard>> ParseSupportCards(std::string_view text,
 
 // The copies of a card number a deck may hold: 0 for a card of the limit
 // list's forbidden cards, its listed limit, or 3.
-int DeckCopyLimit(int number);
+int DeckCopyLimit(engine::CardNumber number);
 
 struct DeckLists {
   std::vector<std::uint16_t> main;  // card indexes

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "data/full_deck_codes.h"
+#include "engine/cards/card_names.h"
 #include "engine/state/card_db_lookup.h"
 #include "shell/save/collection.h"
 #include "shell/save/save_archive.h"
@@ -52,7 +53,7 @@ const std::vector<SupportCard>& Support() {
 std::string BrokenRule(const DeckLists& deck) {
   if (deck.main.size() < 40 || deck.main.size() > 45) return "main deck of " + std::to_string(deck.main.size());
   if (deck.extra.size() > 15) return "extra deck of " + std::to_string(deck.extra.size());
-  std::map<int, int> copies;
+  std::map<engine::CardNumber, int> copies;
   for (const auto* list : {&deck.main, &deck.extra}) {
     for (std::uint16_t index : *list) {
       const CardFacts& card = ByIndex(index);
@@ -74,7 +75,7 @@ std::string BrokenRule(const DeckLists& deck) {
         }
       }
     }
-    if (shared > DeckCopyLimit(number)) return std::to_string(shared) + " copies of card " + std::to_string(number);
+    if (shared > DeckCopyLimit(number)) return std::to_string(shared) + " copies of card " + std::to_string(engine::card_number_value(number));
   }
   return "";
 }
@@ -91,7 +92,7 @@ double AverageMonsterAtk(const DeckLists& deck) {
 }
 
 DeckRecipe Recipe(int level, std::vector<std::string> attributes, std::vector<std::string> types,
-                  std::vector<std::pair<int, int>> fixed = {}) {
+                  std::vector<std::pair<engine::CardNumber, int>> fixed = {}) {
   DeckRecipe recipe;
   recipe.name = "CPU_900";
   recipe.level = level;
@@ -114,7 +115,7 @@ TEST(DeckTables, ReadRowsAndRefuseBadOnes) {
   EXPECT_TRUE(recipe.types.empty());
   EXPECT_EQ(recipe.lowestStars, 1);
   EXPECT_EQ(recipe.highestStars, 6);
-  EXPECT_EQ(recipe.fixed, (std::vector<std::pair<int, int>>{{15, 2}, {68, 1}}));
+  EXPECT_EQ(recipe.fixed, (std::vector<std::pair<engine::CardNumber, int>>{{engine::card::kCoinTossBoardWipe, 2}, {engine::card::kFusionPsion2650, 1}}));
   EXPECT_EQ(recipe.FileName(DeckTable::kCpu), "CPU_001.vdc");
   struct Case {
     const char* row;
@@ -127,6 +128,8 @@ TEST(DeckTables, ReadRowsAndRefuseBadOnes) {
       {"CPU_001\t1\t*\t*\t*\t-1\t-\n", "cpu.tsv:2: the seed is a whole number of 0 or more"},
       {"CPU_001\t1\t*\t*\t*\t1\t15x4\n",
        "cpu.tsv:2: \"15x4\": a fixed card is a card number, with xN for N copies (1-3)"},
+      {"CPU_001\t1\t*\t*\t*\t1\t65551\n",
+       "cpu.tsv:2: \"65551\": a fixed card is a card number, with xN for N copies (1-3)"},
       {"CPU_001\t1\t*\t*\t*\t1\t-\nCPU_001\t1\t*\t*\t*\t2\t-\n", "cpu.tsv:3: \"CPU_001\" is named twice"},
   };
   for (const Case& c : cases) {
@@ -169,17 +172,17 @@ TEST(DeckTables, SupportRowsNameTheirCards) {
 }
 
 TEST(DeckMaker, KeepsTheLimitListAndTheCopyLimits) {
-  EXPECT_EQ(DeckCopyLimit(1027), 0);
-  EXPECT_EQ(DeckCopyLimit(335), 1);
-  EXPECT_EQ(DeckCopyLimit(1163), 2);
-  EXPECT_EQ(DeckCopyLimit(1), 3);
+  EXPECT_EQ(DeckCopyLimit(engine::card::kControlFoeUntilTurnEnd), 0);
+  EXPECT_EQ(DeckCopyLimit(engine::card::kDestroyAllMonsters), 1);
+  EXPECT_EQ(DeckCopyLimit(engine::card::kFlipShuffleAllResummon), 2);
+  EXPECT_EQ(DeckCopyLimit(engine::card::kNormalSorcerer650), 3);
   std::string error;
-  EXPECT_FALSE(MakeDeck(Recipe(3, {}, {}, {{335, 2}}), Cards(), Support(), &error));
+  EXPECT_FALSE(MakeDeck(Recipe(3, {}, {}, {{engine::card::kDestroyAllMonsters, 2}}), Cards(), Support(), &error));
   EXPECT_EQ(error, "fixed card 335 (\"Mirror of Grimveil\") breaks its copy limit of 1");
-  EXPECT_FALSE(MakeDeck(Recipe(3, {}, {}, {{1920, 1}}), Cards(), Support(), &error));
+  EXPECT_FALSE(MakeDeck(Recipe(3, {}, {}, {{engine::card::kInsectToken, 1}}), Cards(), Support(), &error));
   EXPECT_EQ(error, "fixed card 1920 is no card of a pack");
   // Two printings of one card share their limit.
-  EXPECT_FALSE(MakeDeck(Recipe(3, {}, {}, {{1003, 2}, {1034, 2}}), Cards(), Support(), &error));
+  EXPECT_FALSE(MakeDeck(Recipe(3, {}, {}, {{engine::card::kFusionSummonSpell, 2}, {engine::card::kFusionSummonSpellAlt, 2}}), Cards(), Support(), &error));
 }
 
 TEST(DeckMaker, MakesDecksWithinTheRulesAndStrongerAtHigherLevels) {
@@ -216,14 +219,14 @@ TEST(DeckMaker, MakesDecksWithinTheRulesAndStrongerAtHigherLevels) {
   // Fixed cards are there, fusions in the extra deck; a level-5 deck with
   // fusions carries the first one's materials and the fusion spell.
   std::string error;
-  const auto deck = MakeDeck(Recipe(6, {"blaze"}, {}, {{15, 2}, {68, 1}}), Cards(), Support(), &error);
+  const auto deck = MakeDeck(Recipe(6, {"blaze"}, {}, {{engine::card::kCoinTossBoardWipe, 2}, {engine::card::kFusionPsion2650, 1}}), Cards(), Support(), &error);
   ASSERT_TRUE(deck) << error;
-  auto count = [](const std::vector<std::uint16_t>& list, int number) {
+  auto count = [](const std::vector<std::uint16_t>& list, engine::CardNumber number) {
     return std::count_if(list.begin(), list.end(), [number](std::uint16_t i) { return ByIndex(i).number == number; });
   };
-  EXPECT_EQ(count(deck->main, 15), 2);
-  EXPECT_EQ(count(deck->extra, 68), 1);
-  EXPECT_GE(count(deck->main, 1003), 1);
+  EXPECT_EQ(count(deck->main, engine::card::kCoinTossBoardWipe), 2);
+  EXPECT_EQ(count(deck->extra, engine::card::kFusionPsion2650), 1);
+  EXPECT_GE(count(deck->main, engine::card::kFusionSummonSpell), 1);
 }
 
 std::optional<DeckRecord> ReadBuiltDeck(const std::string& name) {

@@ -167,7 +167,7 @@ TEST(CardSetFiles, ANameTooLongForItsBarFailsNamingTheCard) {
   sample[1].name = "Eisenbeschlagener Zerfleischer von Hollowspire";
   EXPECT_FALSE(MakeCardSetFiles(*kit, sample, &errors, [](GeneratedFile) {}));
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("GER card " + std::to_string(sample[1].number) + " \"Eisenbeschlagener"), std::string::npos)
+  EXPECT_NE(errors[0].find("GER card " + std::to_string(engine::card_number_value(sample[1].number)) + " \"Eisenbeschlagener"), std::string::npos)
       << errors[0];
   EXPECT_NE(errors[0].find("below the least 0.6"), std::string::npos) << errors[0];
 }
@@ -178,7 +178,7 @@ TEST(CardSetFiles, KindAndSubtypeWordsComeInTheLanguage) {
   std::vector<std::string> errors;
   const auto kit = CardArtKit::Load(ArtFolder(), "card", &errors, LANG_ITALIAN);
   ASSERT_TRUE(kit) << errors.front();
-  CardFacts spell{.index = 1, .number = 1, .name = "Affare Selvaggio", .englishName = "Wild Bargain",
+  CardFacts spell{.index = 1, .number = engine::test_card_number(1), .name = "Affare Selvaggio", .englishName = "Wild Bargain",
                   .typeKey = "spell", .typeName = "", .attributeKey = "spell",
                   .kindKey = "spell", .subtypeKey = "continuous"};
   std::string error;
@@ -200,7 +200,7 @@ TEST(CardArt, TheHeadNounIsWhatAMonsterIs) {
 
 // A monster as the picture sees it: its English name and its type.
 CardFacts Monster(const std::string& englishName, const std::string& type) {
-  return {.index = 1, .number = 1, .name = englishName, .englishName = englishName, .typeKey = type,
+  return {.index = 1, .number = engine::test_card_number(1), .name = englishName, .englishName = englishName, .typeKey = type,
           .typeName = type, .attributeKey = "umbral", .kindKey = "effect", .subtypeKey = "normal", .monster = true,
           .level = 4, .atk = 1500, .def = 1200};
 }
@@ -240,7 +240,7 @@ TEST(CardArt, TheFigureFollowsTheNameAndTheType) {
     EXPECT_NE(error.find(std::string("card 1 (index 1) \"") + card.name + "\""), std::string::npos) << error;
     EXPECT_NE(error.find(card.says), std::string::npos) << error;
   }
-  CardFacts spell{.index = 2, .number = 2, .name = "Velvet Zorblat", .englishName = "Velvet Zorblat",
+  CardFacts spell{.index = 2, .number = engine::test_card_number(2), .name = "Velvet Zorblat", .englishName = "Velvet Zorblat",
                   .typeKey = "spell", .typeName = "", .attributeKey = "spell", .kindKey = "spell",
                   .subtypeKey = "equip"};
   std::string error;

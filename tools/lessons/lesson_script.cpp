@@ -257,7 +257,8 @@ std::optional<LessonScript> parse_lesson(std::string_view text, const CardLookup
           fail("a deck card is NUMBER or NUMBERxCOPIES");
           continue;
         }
-        const u16 index = number > 0 && number < 0x10000 ? cards.number_to_index(static_cast<u16>(number)) : 0;
+        const u16 index =
+            number > 0 && number < 0x10000 ? cards.number_to_index(engine::card_number_from(static_cast<u16>(number))) : 0;
         if (index == 0) fail("no card number " + std::to_string(number));
         for (int c = 0; c < copies && index != 0; ++c) {
           if (deck.main_count >= deck.main.size()) {
@@ -280,11 +281,11 @@ std::optional<LessonScript> parse_lesson(std::string_view text, const CardLookup
         if (main != nullptr) {
           d.act = static_cast<int>(main->kind);
           if (main->card) {
-            if (i + 1 >= w.size() || !Number(w[i + 1], number)) {
+            if (i + 1 >= w.size() || !Number(w[i + 1], number) || number <= 0 || number > 0xFFFF) {
               fail(std::string(main->word) + " needs a card number");
               break;
             }
-            d.card = static_cast<u16>(number);
+            d.card = engine::card_number_from(static_cast<u16>(number));
             ++i;
           }
           decisions.push_back(d);
@@ -294,11 +295,11 @@ std::optional<LessonScript> parse_lesson(std::string_view text, const CardLookup
             fail("attack needs the attacker's and the target's options");
             break;
           }
-          decisions.push_back(Decision{Question::Attacker, 0, 0, number, line_number});
-          decisions.push_back(Decision{Question::AttackTarget, 0, 0, target, line_number});
+          decisions.push_back(Decision{Question::Attacker, 0, engine::kNoCard, number, line_number});
+          decisions.push_back(Decision{Question::AttackTarget, 0, engine::kNoCard, target, line_number});
           i += 2;
         } else if (option != nullptr && i + 1 < w.size() && Number(w[i + 1], number)) {
-          decisions.push_back(Decision{option->question, 0, 0, number, line_number});
+          decisions.push_back(Decision{option->question, 0, engine::kNoCard, number, line_number});
           ++i;
         } else {
           fail("no decision \"" + std::string(w[i]) + "\"");

@@ -57,9 +57,9 @@ using engine::u16;
 // One scripted decision.
 struct Decision {
   effects::Question question;
-  // MainAction: the act and the hand card's number (0 for battle and end).
+  // MainAction: the act and the hand card's number (none for battle and end).
   int act = 0;
-  u16 card = 0;
+  engine::CardNumber card{};
   int option = 0;  // any other question
   int line = 0;
 };

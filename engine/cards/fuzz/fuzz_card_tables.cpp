@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Check(db.IndexCount() <= CARD_INDEX_LIMIT);
   for (unsigned index = 0; index < db.IndexCount() + 2; ++index) {
-    const std::uint16_t number = db.IndexToNumber(index);
-    if (index >= db.IndexCount()) Check(number == 0xFFFF);
+    const engine::CardNumber number = db.IndexToNumber(index);
+    if (index >= db.IndexCount()) Check(number == engine::kNoCardNumber);
     db.PackBits(index);
     db.SortKey(index);
     Touch(db.Name(index));
@@ -97,8 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     card_prop::printed_attribute(prop);
   }
   for (unsigned number = 0; number < 2 * CARD_SECOND_PRINTING + 2; ++number) {
-    const std::uint16_t index = db.NumberToIndex(number);
-    if (number >= CARD_SECOND_PRINTING && index != 0) Check(db.IndexToNumber(index) == number);
+    const engine::CardNumber card = engine::test_card_number(static_cast<std::uint16_t>(number));
+    const std::uint16_t index = db.NumberToIndex(card);
+    if (number >= CARD_SECOND_PRINTING && index != 0) Check(db.IndexToNumber(index) == card);
   }
   for (unsigned id = 0; id < kTextIds; ++id) Touch(db.DlgText(id));
   Touch(db.DlgText(0xFFFFFFFFu));

@@ -296,7 +296,7 @@ TEST_F(NetMessageTest, AnAnswerIsTakenOnlyWhenItFitsTheRequestItAnswers) {
   board.hand(1, {kField}).monster(1, 2, kSentinel);  // the peer: hand Sentinel, Field
   const u16 sentinel = index_of(kSentinel);
   const u16 field = index_of(kField);
-  const auto index_of_number = [this](u16 number) { return duel.facts().number_to_index(number); };
+  const auto index_of_number = [this](CardNumber number) { return duel.facts().number_to_index(number); };
   const auto posted = [](int kind, u16 arg, u16 value = 0) {
     return [=](Duel& d) { req_post(d, 1, kind, arg, value); };
   };
@@ -412,7 +412,7 @@ TEST_F(NetMessageTest, EveryRequestTheEngineHandsOverIsTakenByThePeer) {
     std::function<void(Duel&)> post;  // for player 1, the peer
     int turn_player = 0;
   };
-  const u16 values[] = {kGolem, golem, 2};  // a number, an index, a hand position
+  const u16 values[] = {card_number_value(kGolem), golem, 2};  // a number, an index, a hand position
   const std::vector<Posted> cases = {
       {"discard", REQ_DISCARD, [](Duel& d) { req_discard(d, 1, 2, true, true); }},
       {"filtered discard", REQ_DISCARD_FILTERED, [](Duel& d) { req_discard_filtered(d, 1, 1, false, true); }},
@@ -478,7 +478,7 @@ TEST_F(NetMessageTest, EachCodeAsTheProtocolSendsItIsTaken) {
   // position (card 1414): values that need not be any card's number.
   const auto first_not_a_number = [&](u16 from, u16 to, bool index) {
     for (u16 v = from; v < to; ++v) {
-      if (!names_card_number(duel.cards(), v) && (!index || names_card_index(duel.cards(), v))) return v;
+      if (!names_card_number(duel.cards(), test_card_number(v)) && (!index || names_card_index(duel.cards(), v))) return v;
     }
     return u16{0};
   };
@@ -526,7 +526,7 @@ TEST_F(NetMessageTest, EachCodeAsTheProtocolSendsItIsTaken) {
       {"target result", NET_TARGET_RESULT, good, {}, flag(net_flag::kTargetResult)},
       {"cost state", NET_COST_STATE, concat({good, good}), peer_turn, flag(net_flag::kRemoteCost)},
       {"cost result", NET_COST_RESULT, good, {}, flag(net_flag::kCostResult)},
-      {"request", NET_REQUEST, words({REQ_CHOOSE_CARD_ID, golem, kGolem, kSentinel, 0, 0, 0, 0, 0}), peer_turn,
+      {"request", NET_REQUEST, words({REQ_CHOOSE_CARD_ID, golem, card_number_value(kGolem), card_number_value(kSentinel), 0, 0, 0, 0, 0}), peer_turn,
        [](const Duel& d) { return req_pending(d) && req_player(d) == 0; }},
       {"request listing deck cards", NET_REQUEST, words({REQ_CHOOSE_CARD_ID, golem, golem, deck_card, 0, 0, 0, 0, 0}),
        peer_turn, [](const Duel& d) { return req_pending(d) && req_player(d) == 0; }},

@@ -30,11 +30,11 @@ constexpr int kFirstSpellZone = 5;
 constexpr int kLastSpellZone = 9;
 constexpr int kLastMonsterZone = 4;
 
-using CheckProc = int (*)(Duel&, int player, u16 card_number);
+using CheckProc = int (*)(Duel&, int player, CardNumber card_number);
 
 bool is_cpu(const Duel& duel, int player) { return duel.rec.is_cpu(player); }
 
-void show_picture(Duel& duel, int player, u16 card_number) {
+void show_picture(Duel& duel, int player, CardNumber card_number) {
   evt_show_card_effect(duel, player, card_index_of(duel, card_number));
 }
 
@@ -88,7 +88,7 @@ int walk_asking(Duel& duel, int first, int last, Match match, Ask ask, Answered 
 
 // A walk of the monster or spell zones that shows the card and acts.
 template <typename Act>
-int show_and(Duel& duel, int player, int first, int last, u16 number, Act act) {
+int show_and(Duel& duel, int player, int first, int last, CardNumber number, Act act) {
   return walk_zones(duel, player, first, last, number, [&](int zone) {
     show_zone(duel, player, zone);
     act(zone);
@@ -102,7 +102,7 @@ int show_and(Duel& duel, int player, int first, int last, u16 number, Act act) {
 // for the links of a kind that the card of the number made on the player's
 // record; stops when it answers true.
 template <typename Each>
-bool for_player_links(const Duel& duel, int player, int kind, u16 card_number, Each each) {
+bool for_player_links(const Duel& duel, int player, int kind, CardNumber card_number, Each each) {
   const ZoneRecord& rec = zone_record(duel, player, kPlayerRecordZone);
   const u16 index = card_index_of(duel, card_number);
   for (int i = 0; i < rec.link_count; ++i) {
@@ -126,7 +126,7 @@ FoundCard find_by_handle(const Duel& duel, CardHandle handle) {
   return FoundCard{static_cast<int>(found & 0xFF), static_cast<int>((found >> 8) & 0xFF), static_cast<int>(found >> 16)};
 }
 
-int removed_back_to_field(Duel& duel, int player, u16 number) {
+int removed_back_to_field(Duel& duel, int player, CardNumber number) {
   const bool acted = for_player_links(duel, player, LINK_LINGERING, number, [&](int, CardHandle handle, int) {
     const FoundCard f = find_by_handle(duel, handle);
     if (f.location != LOC_REMOVED) return false;
@@ -144,7 +144,7 @@ int removed_back_to_field(Duel& duel, int player, u16 number) {
   return acted ? 0 : 1;
 }
 
-int removed_to_hand(Duel& duel, int player, u16 number) {
+int removed_to_hand(Duel& duel, int player, CardNumber number) {
   int hand_slot = list_count_after_queue(duel, player, LOC_HAND);
   for_player_links(duel, player, LINK_LINGERING, number, [&](int, CardHandle handle, int turns_left) {
     const FoundCard f = find_by_handle(duel, handle);
@@ -159,7 +159,7 @@ int removed_to_hand(Duel& duel, int player, u16 number) {
 
 // Only while it is its player's one monster: with company it does nothing
 // and is not shown.
-int lone_monster_defends(Duel& duel, int player, u16 number) {
+int lone_monster_defends(Duel& duel, int player, CardNumber number) {
   return walk_zones(duel, player, 0, kLastMonsterZone, number, [&](int zone) {
     if (zone_count_monsters(duel, player) != 1) return false;
     show_zone(duel, player, zone);
@@ -170,7 +170,7 @@ int lone_monster_defends(Duel& duel, int player, u16 number) {
   });
 }
 
-int gain_check(Duel& duel, int player, u16 number, int amount, int position) {
+int gain_check(Duel& duel, int player, CardNumber number, int amount, int position) {
   return walk_zones(duel, player, 0, kLastMonsterZone, number, [&](int zone) {
     const bool defence = zone_record(duel, player, zone).state & zone_state::kDefence;
     if (position >= 0 && defence != (position == 1)) return false;
@@ -179,11 +179,11 @@ int gain_check(Duel& duel, int player, u16 number, int amount, int position) {
     return true;
   });
 }
-int gains_1000_in_attack(Duel& duel, int player, u16 number) { return gain_check(duel, player, number, 1000, 0); }
-int gains_1000_in_defence(Duel& duel, int player, u16 number) { return gain_check(duel, player, number, 1000, 1); }
-int gains_800(Duel& duel, int player, u16 number) { return gain_check(duel, player, number, 800, -1); }
+int gains_1000_in_attack(Duel& duel, int player, CardNumber number) { return gain_check(duel, player, number, 1000, 0); }
+int gains_1000_in_defence(Duel& duel, int player, CardNumber number) { return gain_check(duel, player, number, 1000, 1); }
+int gains_800(Duel& duel, int player, CardNumber number) { return gain_check(duel, player, number, 800, -1); }
 
-int graveyard_gains_200(Duel& duel, int player, u16 number) {
+int graveyard_gains_200(Duel& duel, int player, CardNumber number) {
   const PlayerBlock& pb = duel.rec.player(player);
   const u16 index = card_index_of(duel, number);
   for (int i = 0; i < pb.graveyard_count; ++i) {
@@ -195,7 +195,7 @@ int graveyard_gains_200(Duel& duel, int player, u16 number) {
   return 1;
 }
 
-int opponent_loses_per_removed_monster(Duel& duel, int player, u16 number) {
+int opponent_loses_per_removed_monster(Duel& duel, int player, CardNumber number) {
   const int n = removed_count_monsters(duel, opponent_of(player), true);
   return walk_zones(duel, player, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
     if (n <= 0) return false;
@@ -205,7 +205,7 @@ int opponent_loses_per_removed_monster(Duel& duel, int player, u16 number) {
   });
 }
 
-int holder_loses(Duel& duel, int player, u16 number) {
+int holder_loses(Duel& duel, int player, CardNumber number) {
   return walk_zones(duel, player, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
     const int holder = zone_find_link_holder(duel, player, zone);
     if (holder < 0) return false;
@@ -216,7 +216,7 @@ int holder_loses(Duel& duel, int player, u16 number) {
 }
 
 // A face-up monster effect a human may activate: asked, then queued.
-int ask_monster_effect(Duel& duel, int player, u16 number) {
+int ask_monster_effect(Duel& duel, int player, CardNumber number) {
   if (is_cpu(duel, player)) return 1;
   return walk_asking(
       duel, 0, kLastMonsterZone,
@@ -233,7 +233,7 @@ int die_level(const Duel& duel, int player, int zone) {
   return level > 6 ? 6 : level;
 }
 
-int die_destroys_its_level(Duel& duel, int player, u16 number) {
+int die_destroys_its_level(Duel& duel, int player, CardNumber number) {
   const auto face_up_monsters = [&] {
     return zone_count_monsters_filtered(duel, 0, true, false) + zone_count_monsters_filtered(duel, 1, true, false);
   };
@@ -252,17 +252,17 @@ int die_destroys_its_level(Duel& duel, int player, u16 number) {
 }
 
 // Every copy in the player's monster zones queues its effect for him.
-int queue_monster_effects(Duel& duel, int player, u16 number) {
+int queue_monster_effects(Duel& duel, int player, CardNumber number) {
   return walk_zones(duel, player, 0, kLastMonsterZone, number, [&](int zone) {
     queue_zone_effect(duel, player, zone);
     return true;
   });
 }
-int queue_opponent_monster_effects(Duel& duel, int player, u16 number) {
+int queue_opponent_monster_effects(Duel& duel, int player, CardNumber number) {
   return queue_monster_effects(duel, opponent_of(player), number);
 }
 
-int graveyard_back_to_hand(Duel& duel, int player, u16 number) {
+int graveyard_back_to_hand(Duel& duel, int player, CardNumber number) {
   const PlayerBlock& pb = duel.rec.player(player);
   const u16 index = card_index_of(duel, number);
   int top = -1;
@@ -285,11 +285,11 @@ int graveyard_back_to_hand(Duel& duel, int player, u16 number) {
   return 0;
 }
 
-int loses_300(Duel& duel, int player, u16 number) {
+int loses_300(Duel& duel, int player, CardNumber number) {
   return show_and(duel, player, 0, kLastMonsterZone, number, [&](int) { duel_damage_lp(duel, player, 300); });
 }
 
-int loses_500_for_either_side(Duel& duel, int player, u16 number) {
+int loses_500_for_either_side(Duel& duel, int player, CardNumber number) {
   return walk_both_sides(duel, player, kFirstSpellZone, kLastSpellZone, number, [&](int side, int zone) {
     show_zone(duel, side, zone);
     duel_damage_lp(duel, player, 500);
@@ -297,7 +297,7 @@ int loses_500_for_either_side(Duel& duel, int player, u16 number) {
   });
 }
 
-int opponent_equip_gains_half_atk(Duel& duel, int player, u16 number) {
+int opponent_equip_gains_half_atk(Duel& duel, int player, CardNumber number) {
   const int opponent = opponent_of(player);
   return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
     if (!attached_by_equip(duel, opponent, zone)) return false;
@@ -308,7 +308,7 @@ int opponent_equip_gains_half_atk(Duel& duel, int player, u16 number) {
   });
 }
 
-int opponent_equip_destroys(Duel& duel, int player, u16 number) {
+int opponent_equip_destroys(Duel& duel, int player, CardNumber number) {
   const int opponent = opponent_of(player);
   return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
     const ZoneRecord& z = zone_record(duel, opponent, zone);
@@ -329,7 +329,7 @@ int opponent_equip_destroys(Duel& duel, int player, u16 number) {
 }
 
 template <typename Act>
-int opponent_spell(Duel& duel, int player, u16 number, Act act) {
+int opponent_spell(Duel& duel, int player, CardNumber number, Act act) {
   const int opponent = opponent_of(player);
   return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
     if (!act(true)) return false;
@@ -338,13 +338,13 @@ int opponent_spell(Duel& duel, int player, u16 number, Act act) {
     return true;
   });
 }
-int opponents_card_costs_500(Duel& duel, int player, u16 number) {
+int opponents_card_costs_500(Duel& duel, int player, CardNumber number) {
   return opponent_spell(duel, player, number, [&](bool test) { return test || (duel_damage_lp(duel, player, 500), true); });
 }
-int opponents_card_gives_1000(Duel& duel, int player, u16 number) {
+int opponents_card_gives_1000(Duel& duel, int player, CardNumber number) {
   return opponent_spell(duel, player, number, [&](bool test) { return test || (duel_gain_lp(duel, player, 1000), true); });
 }
-int opponents_card_gives_1000_for_a_spell(Duel& duel, int player, u16 number) {
+int opponents_card_gives_1000_for_a_spell(Duel& duel, int player, CardNumber number) {
   return opponent_spell(duel, player, number, [&](bool test) {
     if (test) return hand_find_spell(duel, player) != -1;
     duel_gain_lp(duel, player, 1000);
@@ -352,7 +352,7 @@ int opponents_card_gives_1000_for_a_spell(Duel& duel, int player, u16 number) {
   });
 }
 
-int revives_the_linked_card(Duel& duel, int player, u16 number) {
+int revives_the_linked_card(Duel& duel, int player, CardNumber number) {
   CardHandle linked = 0;
   const bool due = for_player_links(duel, player, LINK_LINGERING, number, [&](int, CardHandle handle, int turns_left) {
     linked = handle;
@@ -372,9 +372,9 @@ int revives_the_linked_card(Duel& duel, int player, u16 number) {
 }
 
 // A token card for the player.
-CardWord new_token(const Duel& duel, int player, u16 number) { return make_card_word(card_index_of(duel, number), player); }
+CardWord new_token(const Duel& duel, int player, CardNumber number) { return make_card_word(card_index_of(duel, number), player); }
 
-int summons_a_token(Duel& duel, int player, u16 number) {
+int summons_a_token(Duel& duel, int player, CardNumber number) {
   const auto summon = flow_steps(duel).summon_start_special;
   return walk_zones(duel, player, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
     if (!summon || !duel_token_of_summon_ban_allowed(duel, player) || zone_count_free_monster_zones(duel, player) == 0)
@@ -386,7 +386,7 @@ int summons_a_token(Duel& duel, int player, u16 number) {
   });
 }
 
-int opponent_is_asked_for_set_card(Duel& duel, int player, u16 number) {
+int opponent_is_asked_for_set_card(Duel& duel, int player, CardNumber number) {
   const int opponent = opponent_of(player);
   return walk_asking(
       duel, kFirstSpellZone, kLastSpellZone,
@@ -402,7 +402,7 @@ int opponent_is_asked_for_set_card(Duel& duel, int player, u16 number) {
       });
 }
 
-int asked_for_set_card(Duel& duel, int player, u16 number) {
+int asked_for_set_card(Duel& duel, int player, CardNumber number) {
   return walk_asking(
       duel, kFirstSpellZone, kLastSpellZone,
       [&](int zone) { return zone_card_number(duel, player, zone) == number && can_activate_at(duel, player, zone); },
@@ -420,19 +420,19 @@ int asked_for_set_card(Duel& duel, int player, u16 number) {
 
 // ---- end checks ---------------------------------------------------------------------
 
-int sends_itself_to_grave(Duel& duel, int player, u16 number) {
+int sends_itself_to_grave(Duel& duel, int player, CardNumber number) {
   return show_and(duel, player, 0, kLastMonsterZone, number,
                   [&](int zone) { zone_send_one_to_grave_as(duel, player, zone, 0, card_index_of(duel, number)); });
 }
 
-int queues_the_linked_effect(Duel& duel, int player, u16 number) {
+int queues_the_linked_effect(Duel& duel, int player, CardNumber number) {
   if (!player_has_card_link(duel, player, number)) return 1;
   queue_card_effect_at(duel, player, new_token(duel, player, number), kTriggerNoPlace);
   zone_remove_player_links(duel, player, number, true);
   return 1;
 }
 
-int pile_triggers(Duel& duel, int player, u16) {
+int pile_triggers(Duel& duel, int player, CardNumber) {
   const auto cards = end_phase_trigger_cards();
   const int c = check_counter(duel);
   const int entry = c >> 1;
@@ -470,7 +470,7 @@ int pile_triggers(Duel& duel, int player, u16) {
   return 0;
 }
 
-int linked_monster_leaves_a_token(Duel& duel, int player, u16 number) {
+int linked_monster_leaves_a_token(Duel& duel, int player, CardNumber number) {
   const auto summon = flow_steps(duel).summon_start_special;
   for (int c = check_counter(duel); c < 10; ++c) {
     const int side = c < 5 ? player : opponent_of(player);
@@ -487,7 +487,7 @@ int linked_monster_leaves_a_token(Duel& duel, int player, u16 number) {
   return 1;
 }
 
-int destroys_low_levels_summoned_without(Duel& duel, int player, u16 number) {
+int destroys_low_levels_summoned_without(Duel& duel, int player, CardNumber number) {
   if (check_counter(duel) != 0 || duel_count_active_number(duel, number) == 0) return 1;
   set_check_counter(duel, 1);
   ZoneMask targets = 0;
@@ -505,7 +505,7 @@ int destroys_low_levels_summoned_without(Duel& duel, int player, u16 number) {
   return 0;
 }
 
-int opponent_queues_with_a_free_zone(Duel& duel, int player, u16 number) {
+int opponent_queues_with_a_free_zone(Duel& duel, int player, CardNumber number) {
   const int opponent = opponent_of(player);
   return walk_zones(duel, opponent, kFirstSpellZone, kLastSpellZone, number, [&](int zone) {
     if (zone_first_free_spell_zone(duel, opponent) < 0) return false;
@@ -514,7 +514,7 @@ int opponent_queues_with_a_free_zone(Duel& duel, int player, u16 number) {
   });
 }
 
-int linked_graveyard_cards_queue(Duel& duel, int player, u16 number) {
+int linked_graveyard_cards_queue(Duel& duel, int player, CardNumber number) {
   for (int side : {player, opponent_of(player)}) {
     for_player_links(duel, side, LINK_LINGERING, number, [&](int, CardHandle handle, int) {
       const FoundCard f = find_by_handle(duel, handle);
@@ -528,7 +528,7 @@ int linked_graveyard_cards_queue(Duel& duel, int player, u16 number) {
   return 1;
 }
 
-int linked_cards_are_discarded(Duel& duel, int player, u16 number) {
+int linked_cards_are_discarded(Duel& duel, int player, CardNumber number) {
   for (int side : {player, opponent_of(player)}) {
     for_player_links(duel, side, LINK_LINGERING, number, [&](int, CardHandle handle, int) {
       const FoundCard f = find_by_handle(duel, handle);

@@ -12,9 +12,9 @@
 namespace engine::testing {
 namespace {
 
-constexpr u16 kGolem = card::kNormalSorcerer650;       // level 2
-constexpr u16 kHighLevel = card::kFlipSorcererGrowth;  // level 8
-constexpr u16 kSentinel = card::kNormalPyre1350;       // level 3
+constexpr CardNumber kGolem = card::kNormalSorcerer650;       // level 2
+constexpr CardNumber kHighLevel = card::kFlipSorcererGrowth;  // level 8
+constexpr CardNumber kSentinel = card::kNormalPyre1350;       // level 3
 
 class PhaseCheckTest : public TurnTest {
  protected:
@@ -129,7 +129,7 @@ TEST_F(PhaseCheckTest, ACpuKeepsATributeUpkeepCardWithTheMonsterItsRulesName) {
     fresh.monster(1, 1, kSentinel);
     standby_of(1);
     duel.io.rules = &rules;
-    EXPECT_EQ(number_at(1, LOC_SPELL_ZONE, 0), c.kept ? card::kTributeUpkeepSpell : 0);
+    EXPECT_EQ(number_at(1, LOC_SPELL_ZONE, 0), c.kept ? card::kTributeUpkeepSpell : kNoCard);
     EXPECT_EQ(number_at(1, LOC_GRAVEYARD, 0), c.kept ? kSentinel : card::kTributeUpkeepSpell);
     EXPECT_EQ(number_at(1, LOC_MONSTER_ZONE, 0), kGolem);
     EXPECT_TRUE(screen.dialogs.empty());
@@ -368,7 +368,7 @@ TEST_F(QueueingCheckTest, TheCpuIsNotAskedAboutCard579) {
 // card: turned face up, their effect is queued.
 class SetCardCheckTest : public QueueingCheckTest {
  protected:
-  void expect_offered(u16 card, int zone, int standby_player) {
+  void expect_offered(CardNumber card, int zone, int standby_player) {
     board.hand(1, {kGolem});
     board.spell(0, zone, card, Face::Down).state |= zone_state::kReady;
     screen.answers = {1};
@@ -436,9 +436,9 @@ TEST_F(PhaseCheckTest, Card22LeavesTheTurnPlayersFieldForTheGraveyardAtTheEnd) {
   board.monster(0, 3, card::kLeavesAtTurnEnd);
   board.monster(1, 1, card::kLeavesAtTurnEnd);  // the opponent's copy stays until his own turn ends
   end_of(0);
-  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), 22);
+  EXPECT_EQ(number_at(0, LOC_GRAVEYARD, 0), card::kLeavesAtTurnEnd);
   EXPECT_TRUE(zone_is_empty(duel, 0, 3));
-  EXPECT_EQ(number_at(1, LOC_MONSTER_ZONE, 1), 22);
+  EXPECT_EQ(number_at(1, LOC_MONSTER_ZONE, 1), card::kLeavesAtTurnEnd);
 }
 
 TEST_F(PhaseCheckTest, ASkippedTurnsEndPostsNothingOfItsOwn) {

@@ -48,7 +48,7 @@ inline void show_zone(Duel& duel, int player, int zone) {
   evt_show_activation(duel, player, zone_card_index(duel, player, zone), zone);
 }
 // Destroys the card in a zone with a card as the cause.
-inline int destroy_zone(Duel& duel, int player, int zone, u16 cause_number) {
+inline int destroy_zone(Duel& duel, int player, int zone, CardNumber cause_number) {
   return zone_destroy_one_as(duel, player, zone, 0, card_index_of(duel, cause_number));
 }
 // Queues the effect of the card in a zone for the player.
@@ -68,7 +68,7 @@ inline void queue_card_effect_at(Duel& duel, int player, CardWord card, int loca
 // `act` answers true, the counter passes it and the check answers 0; past the
 // last zone it answers 1.
 template <typename Act>
-int walk_zones(Duel& duel, int player, int first, int last, u16 card_number, Act act) {
+int walk_zones(Duel& duel, int player, int first, int last, CardNumber card_number, Act act) {
   for (int zone = first + check_counter(duel); zone <= last; ++zone) {
     if (!zone_is_active_number(duel, player, zone, card_number)) continue;
     if (!act(zone)) continue;
@@ -80,7 +80,7 @@ int walk_zones(Duel& duel, int player, int first, int last, u16 card_number, Act
 
 // The same over the zones of both players, `first_player`'s first.
 template <typename Act>
-int walk_both_sides(Duel& duel, int first_player, int first, int last, u16 card_number, Act act) {
+int walk_both_sides(Duel& duel, int first_player, int first, int last, CardNumber card_number, Act act) {
   const int per_side = last - first + 1;
   for (int c = check_counter(duel); c < 2 * per_side; ++c) {
     const int player = c < per_side ? first_player : opponent_of(first_player);

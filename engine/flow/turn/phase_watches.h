@@ -69,7 +69,7 @@ enum class Check : std::uint8_t {
 };
 
 struct Watch {
-  std::uint16_t number;  // the card number; 0 for the end-phase trigger cards
+  engine::CardNumber number;  // the card number; kNoCard for the end-phase trigger cards
   Place place;
   Check check;
 };
@@ -128,7 +128,7 @@ inline constexpr Watch kEnd[] = {
     {card::kPassedControlDrains300, Place::MonsterZones, Check::QueueMonsterEffects},
     {card::kLeavesAtTurnEnd, Place::MonsterZones, Check::SendsItselfToGrave},
     {card::kDiscardReclaimsFallen, Place::PlayerLinks, Check::QueuesTheLinkedEffect},
-    {0, Place::Piles, Check::PileTriggers},
+    {engine::kNoCard, Place::Piles, Check::PileTriggers},
     {card::kTributeAttackerPyreBoost, Place::MonsterLinks, Check::LinkedMonsterLeavesAToken},
     {card::kEndPurgeLowLevel, Place::Field, Check::DestroysLowLevelsSummonedWithout},
     {card::kFourLettersWin, Place::SpellZones, Check::OpponentQueuesWithAFreeZone},
@@ -140,7 +140,7 @@ inline constexpr Watch kEnd[] = {
 // The end-phase cards whose effect is offered from a pile: the pile and
 // whether a human is asked first.
 struct PileTrigger {
-  std::uint16_t card_number;
+  engine::CardNumber card_number;
   std::uint16_t location;
   bool ask;
 };

@@ -32,14 +32,14 @@ namespace {
 // The cards the fixed rules of the phases test.
 // The standby phase:
 // kept by a tribute in each standby phase of their controller
-constexpr std::array<u16, 2> kTributeUpkeep = {card::kTypeCannotAttack, card::kTributeUpkeepSpell};
+constexpr std::array<CardNumber, 2> kTributeUpkeep = {card::kTypeCannotAttack, card::kTributeUpkeepSpell};
 // equips gaining a counter each standby phase
-constexpr std::array<u16, 2> kCountingEquips = {card::kNonUndeadLoses300PerTurn, card::kEquip700LosesPerTurn};
+constexpr std::array<CardNumber, 2> kCountingEquips = {card::kNonUndeadLoses300PerTurn, card::kEquip700LosesPerTurn};
 // The end step:
 // counts the end phases of its controller's opponent; destroyed at the third
-constexpr u16 kSpellOfThreeCounts = card::kFlipFoeAndBanAttacks;
+constexpr CardNumber kSpellOfThreeCounts = card::kFlipFoeAndBanAttacks;
 // their links destroy a monster at the end of the turn
-constexpr std::array<u16, 2> kFallAtTurnEnd = {card::kFlipExtraDeckSummon, card::kSelfDoubler};
+constexpr std::array<CardNumber, 2> kFallAtTurnEnd = {card::kFlipExtraDeckSummon, card::kSelfDoubler};
 
 void post_phase(Duel& duel, u16 code) { evt_post(duel, event_code_word(code, duel.rec.turn_player())); }
 
@@ -117,7 +117,7 @@ enum : int {
   kStandbyDone = 201,
 };
 
-bool pays_with_life_points(u16 number) { return phase_upkeep_cost(number) > 0; }
+bool pays_with_life_points(CardNumber number) { return phase_upkeep_cost(number) > 0; }
 
 // The upkeep card at the walk's zone.
 int upkeep_zone(const Duel& duel) { return check_counter(duel); }
@@ -134,7 +134,7 @@ void destroy_upkeep_card(Duel& duel, int player) {
 void upkeep_walk(Duel& duel, int player) {
   for (int zone = check_counter(duel); zone <= 9; ++zone) {
     const ZoneRecord& z = zone_record(duel, player, zone);
-    const u16 number = zone_card_number(duel, player, zone);
+    const CardNumber number = zone_card_number(duel, player, zone);
     if (card_word_index(z.card) == 0 || !record_face_up(z)) continue;
     set_check_counter(duel, zone);
     if (pays_with_life_points(number)) {
@@ -179,7 +179,7 @@ bool cpu_tributes_for_upkeep(Duel& duel, int player) {
 
 void ask_upkeep_cost(Duel& duel, int player) {
   const int zone = upkeep_zone(duel);
-  const u16 number = zone_card_number(duel, player, zone);
+  const CardNumber number = zone_card_number(duel, player, zone);
   const int cost = phase_upkeep_cost(number);
   if (duel.rec.is_cpu(player)) {
     duel.rec.ui_answer = duel.io.rules->cpu_pays_upkeep(duel, player, zone) ? 1 : 0;
@@ -201,7 +201,7 @@ void standby_counters(Duel& duel, int player) {
       rules.standby_counter(duel, player, zone);
   rules.step_turn_counters(duel, player);
   for (int zone = 5; zone <= 9; ++zone) {
-    const u16 number = zone_card_number(duel, player, zone);
+    const CardNumber number = zone_card_number(duel, player, zone);
     if (std::ranges::find(kCountingEquips, number) != kCountingEquips.end() && zone_face_up(duel, player, zone))
       evt_post(duel, event_code_word(EVT_COUNTER_ADD, player), static_cast<u16>(zone), 1);
   }
@@ -243,7 +243,7 @@ void end_half_then_double(Duel& duel, int player) {
       const int param = link_param(info);
       if ((param & 1) || (param >> 1) >= duel.rec.state.turn_count) continue;
       if (!zone_card_is_sealed(duel, player, zone)) show_zone(duel, player, zone);
-      evt_post(duel, event_code_word(EVT_LINK_SET, player), static_cast<u16>(zone | i << 8), card::kHalfThenDouble,
+      evt_post(duel, event_code_word(EVT_LINK_SET, player), static_cast<u16>(zone | i << 8), card_number_value(card::kHalfThenDouble),
                267);
     }
   }
@@ -264,7 +264,7 @@ int card_counter(const ZoneRecord& z) { return (z.state & zone_state::kCounterMa
 void end_counted_spells(Duel& duel, int player, bool skipped) {
   const int opponent = opponent_of(player);
   for (int zone = 5; zone <= 9; ++zone) {
-    const u16 number = zone_card_number(duel, opponent, zone);
+    const CardNumber number = zone_card_number(duel, opponent, zone);
     const ZoneRecord& z = zone_record(duel, opponent, zone);
     if ((number != kSpellOfThreeCounts && number != card::kTimedAttackBan) || !record_face_up(z)) continue;
     const int counter = card_counter(z);
@@ -353,10 +353,10 @@ bool phase_can_enter_battle(Duel& duel, int player) {
   return test && test(duel, player);
 }
 
-int phase_upkeep_cost(u16 card_number) {
+int phase_upkeep_cost(CardNumber card_number) {
   // The cards kept by life points in each standby phase of their controller.
   struct UpkeepCost {
-    u16 card_number;
+    CardNumber card_number;
     int life_points;
   };
   static constexpr UpkeepCost kUpkeepCosts[] = {
@@ -368,7 +368,7 @@ int phase_upkeep_cost(u16 card_number) {
   return 0;
 }
 
-bool phase_upkeep_by_tribute(u16 card_number) {
+bool phase_upkeep_by_tribute(CardNumber card_number) {
   return std::ranges::find(kTributeUpkeep, card_number) != kTributeUpkeep.end();
 }
 

@@ -54,16 +54,16 @@ void phase_battle_begin(Duel& duel);
 int phase_battle_run(Duel& duel);
 
 // The life points an upkeep card asks each standby phase; 0 for any other.
-int phase_upkeep_cost(u16 card_number);
+int phase_upkeep_cost(CardNumber card_number);
 // Whether the card is kept by a tribute in each standby phase of its controller.
-bool phase_upkeep_by_tribute(u16 card_number);
+bool phase_upkeep_by_tribute(CardNumber card_number);
 
 // A check of the standby or end phase: the card it watches, the place it
 // looks for it, and its procedure, which answers 1 when it has nothing
 // (more) to do, 0 when it acted and wants to be called again.
 struct PhaseCheck {
-  u16 card_number;
-  int (*run)(Duel& duel, int player, u16 card_number);
+  CardNumber card_number;
+  int (*run)(Duel& duel, int player, CardNumber card_number);
   phase_watch::Place place = phase_watch::Place::Piles;
 };
 std::span<const PhaseCheck> standby_check_table();
@@ -71,7 +71,7 @@ std::span<const PhaseCheck> end_check_table();
 
 // The end-phase cards whose effect is offered from a pile.
 struct EndPhaseTriggerCard {
-  u16 card_number;
+  CardNumber card_number;
   u16 location;
   u16 ask;
 };

@@ -12,8 +12,8 @@ namespace engine::testing {
 namespace {
 
 // Vanilla monsters of the real tables.
-constexpr u16 kGolem = card::kNormalSorcerer650;
-constexpr u16 kSentinel = card::kNormalPyre1350;
+constexpr CardNumber kGolem = card::kNormalSorcerer650;
+constexpr CardNumber kSentinel = card::kNormalPyre1350;
 
 void fill_vanilla_deck(const Duel& duel, DeckSlot& slot) {
   slot.main_count = 40;

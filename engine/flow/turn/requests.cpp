@@ -26,6 +26,7 @@
 #include "engine/state/card_stats.h"
 #include "engine/state/duel_random.h"
 #include "engine/state/flags.h"
+#include "engine/state/record_numbers.h"
 
 namespace engine {
 
@@ -51,7 +52,7 @@ const FlowSteps kNoSteps{};
 const FlowSteps& steps(const Duel& duel) { return duel.io.steps ? *duel.io.steps : kNoSteps; }
 RulesPort& rules(Duel& duel) { return *duel.io.rules; }
 
-u16 number_of(const Duel& duel, u16 card_index) { return card_number_of(duel, card_index); }
+CardNumber number_of(const Duel& duel, u16 card_index) { return card_number_of(duel, card_index); }
 std::string_view name_of(const Duel& duel, u16 card_index) { return duel.cards().card_name(card_index); }
 
 // A game text with a card's name for "%s".
@@ -221,7 +222,7 @@ int handle_pick_opponent_hand(Duel& duel, int player) {
 }
 
 // Whether the asking card takes the picked hand card.
-bool pick_accepted(const Duel& duel, u16 asking_number, u16 picked_index) {
+bool pick_accepted(const Duel& duel, CardNumber asking_number, u16 picked_index) {
   switch (asking_number) {
     case card::kShuffleFoeHandCard:
       return true;
@@ -235,7 +236,7 @@ bool pick_accepted(const Duel& duel, u16 asking_number, u16 picked_index) {
 }
 
 int handle_pick_hand_card(Duel& duel, int player) {
-  const u16 asking = number_of(duel, request(duel).args[0]);
+  const CardNumber asking = number_of(duel, request(duel).args[0]);
   const PlayerBlock& pb = duel.rec.player(player);
   if (step(duel) == 0) {
     if (!is_cpu(duel, player)) duel_set_message(duel, TextId{asking == card::kDestroyThenSetFromHand ? 46u : 31u});
@@ -277,7 +278,7 @@ int handle_view_opponent_deck(Duel& duel, int player) {
       set_step(duel, 1);
       return 0;
     case 1:
-      open_card_choice(duel, opponent, 2, -1, LOC_DECK);
+      open_card_choice(duel, opponent, 2, kNoCardNumber, LOC_DECK);
       set_step(duel, 2);
       return 0;
     default:
@@ -399,7 +400,7 @@ const CardWord* cursor_entry(const Duel& duel) {
 
 int handle_choose_card_id(Duel& duel, int player) {
   const PlayerRequest& r = request(duel);
-  const u16 asking = number_of(duel, r.args[0]);
+  const CardNumber asking = number_of(duel, r.args[0]);
   if (is_cpu(duel, player)) {
     const int choices = asking == card::kOneOfFiveFromDeck    ? kDeckPicks
                         : asking == card::kOneOfThreeFromHand ? kHandPicks
@@ -440,7 +441,7 @@ int handle_choose_candidate(Duel& duel, int player) {
     answer_cursor_entry(duel);
     return 1;
   }
-  const u16 asking = number_of(duel, r.args[0]);
+  const CardNumber asking = number_of(duel, r.args[0]);
   if (asking != card::kGraveSummonFlip && asking != card::kGraveSummonOffer && asking != card::kGraveSummonSpell)
     return 1;
   switch (step(duel)) {
@@ -460,7 +461,7 @@ int handle_choose_candidate(Duel& duel, int player) {
 
 int handle_yes_no(Duel& duel, int player) {
   const PlayerRequest& r = request(duel);
-  const u16 number = r.args[0];
+  const CardNumber number = request_number(r.args, 0);
   if (is_cpu(duel, player)) {
     answer(duel, rules(duel).cpu_answer_yes_no(duel, player, number) ? 1 : 0);
     return 1;
@@ -566,17 +567,19 @@ namespace {
 // A request the peer hands over: a kind the engine hands over, for a player
 // it may be posted for, with argument words of the shape the posting gives
 // them (the unused words are left as they were on the peer's machine).
-bool arg_fits(const Duel& duel, RequestArg kind, u16 value) {
+bool arg_fits(const Duel& duel, RequestArg kind, const std::array<u16, 8>& args, int arg) {
+  const u16 value = args[static_cast<std::size_t>(arg)];
   switch (kind) {
     case RequestArg::Free: return true;
     case RequestArg::CardIndex: return names_card_index(duel.cards(), value);
-    case RequestArg::CardNumber: return names_card_number(duel.cards(), value);
+    case RequestArg::Number: return names_card_number(duel.cards(), request_number(args, arg));
     case RequestArg::CardIndexOrNone: return value == 0 || names_card_index(duel.cards(), value);
     case RequestArg::Listed:
       // Unused entries are 0. The answering side only hands one of them
       // back: card::kOneOfFiveFromDeck lists deck cards by index,
       // card::kOneOfThreeFromHand hand cards by position.
-      return value < kHandCapacity || names_card_index(duel.cards(), value) || names_card_number(duel.cards(), value);
+      return value < kHandCapacity || names_card_index(duel.cards(), value) ||
+             names_card_number(duel.cards(), request_number(args, arg));
     case RequestArg::MarkAttacked: return value <= 1;
   }
   return false;
@@ -587,7 +590,7 @@ bool request_fits(const Duel& duel, int kind, const std::array<u16, 8>& args) {
   if (!shape || !shape->handed_over) return false;
   if (shape->turn_player_only && duel.rec.local_player() != duel.rec.turn_player()) return false;
   for (std::size_t i = 0; i < args.size(); ++i)
-    if (!arg_fits(duel, shape->args[i], args[i])) return false;
+    if (!arg_fits(duel, shape->args[i], args, static_cast<int>(i))) return false;
   return true;
 }
 

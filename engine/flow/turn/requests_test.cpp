@@ -18,10 +18,10 @@
 namespace engine::testing {
 namespace {
 
-constexpr u16 kGolem = card::kNormalSorcerer650;    // vanilla monster, level 2
-constexpr u16 kSentinel = card::kNormalPyre1350;    // vanilla monster, level 3
-constexpr u16 kSpell = card::kMilledReturnsToDeck;  // a normal spell
-constexpr u16 kTrap = card::kTargetShackle;
+constexpr CardNumber kGolem = card::kNormalSorcerer650;    // vanilla monster, level 2
+constexpr CardNumber kSentinel = card::kNormalPyre1350;    // vanilla monster, level 3
+constexpr CardNumber kSpell = card::kMilledReturnsToDeck;  // a normal spell
+constexpr CardNumber kTrap = card::kTargetShackle;
 
 // Rules whose candidate builder offers the cards of `candidates`, and whose
 // CPU answers a question and declares a type as set.
@@ -29,14 +29,14 @@ class CandidateRules : public SimpleCpuRules {
  public:
   std::vector<CardWord> candidates;
   int yes_no = 0;
-  u16 asked_yes_no = 0;
+  CardNumber asked_yes_no{};
   int declared_type = -1;
-  int cpu_answer_yes_no(Duel&, int, u16 card_number) override {
+  int cpu_answer_yes_no(Duel&, int, CardNumber card_number) override {
     asked_yes_no = card_number;
     return yes_no;
   }
   int cpu_declare_type(Duel&, int, u16) override { return declared_type; }
-  void build_candidates(Duel& duel, int, int, int) override {
+  void build_candidates(Duel& duel, int, CardNumber, int) override {
     ChoiceList& list = duel.rec.choice_list;
     for (CardWord c : candidates) list.entries[list.count++] = c;
   }

@@ -43,7 +43,7 @@ enum class Rule {
 };
 
 struct RuleText {
-  u16 number;
+  CardNumber number;
   Rule rule;
   const char* words;  // in its English text, in any letter case
 };
@@ -200,12 +200,12 @@ std::string lower(std::string text) {
   return text;
 }
 
-std::string english_text(u16 number) {
+std::string english_text(CardNumber number) {
   const u16 index = card_number_to_index(number);
   return index == 0 ? std::string() : lower(card_get_desc(index));
 }
 
-const RuleText* row_of(u16 number, Rule rule) {
+const RuleText* row_of(CardNumber number, Rule rule) {
   const auto it = std::ranges::find_if(kRuleTexts, [&](const RuleText& r) { return r.number == number && r.rule == rule; });
   return it == std::end(kRuleTexts) ? nullptr : &*it;
 }
@@ -219,7 +219,7 @@ void each_card(Fn fn) {
 bool field_spell(unsigned index) { return card_get_type(index) == kTypeSpell && card_get_subtype(index) == kSubtypeField; }
 
 // Whether a rule that keeps its cards in a table holds the card; true for the rules without a table.
-bool rule_table_holds(Rule rule, u16 number) {
+bool rule_table_holds(Rule rule, CardNumber number) {
   const auto watched = [&](const auto& watches) {
     return std::ranges::any_of(watches, [&](const phase_watch::Watch& w) { return w.number == number; });
   };
@@ -260,19 +260,19 @@ TEST_F(RuleTexts, EachRowsCardIsInItsRulesTable) {
 }
 
 TEST_F(RuleTexts, EveryCardOfARulesTableHasItsRow) {
-  const auto expect_row = [](u16 number, Rule rule, const char* table) {
+  const auto expect_row = [](CardNumber number, Rule rule, const char* table) {
     EXPECT_NE(row_of(number, rule), nullptr) << "card " << number << " of the " << table << " has no text row";
   };
   for (const phase_watch::Watch& w : phase_watch::kStandby) expect_row(w.number, Rule::Standby, "standby checks");
   for (const phase_watch::Watch& w : phase_watch::kEnd)
-    if (w.number != 0) expect_row(w.number, Rule::End, "end checks");
+    if (w.number != kNoCard) expect_row(w.number, Rule::End, "end checks");
   for (const phase_watch::PileTrigger& t : phase_watch::kEndPileTriggers) expect_row(t.card_number, Rule::End, "end-phase pile triggers");
-  for (u16 number : summon_card::kResponseSetCards) expect_row(number, Rule::SummonWindow, "summon's response window");
-  for (u16 number : kAttackRestrainers.numbers()) expect_row(number, Rule::AttackRestraint, "attack restrainers");
-  for (u16 number : kActOnAnyGraveSend) expect_row(number, Rule::AnyGraveSend, "cards acting on any grave send");
-  for (u16 number : kActToGrave) expect_row(number, Rule::FieldToGrave, "cards acting from the field to the graveyard");
-  for (u16 number : kActToGraveUnlessUsed) expect_row(number, Rule::FieldToGrave, "cards acting unless used");
-  each_card([&](u16 number, unsigned index) {
+  for (CardNumber number : summon_card::kResponseSetCards) expect_row(number, Rule::SummonWindow, "summon's response window");
+  for (CardNumber number : kAttackRestrainers.numbers()) expect_row(number, Rule::AttackRestraint, "attack restrainers");
+  for (CardNumber number : kActOnAnyGraveSend) expect_row(number, Rule::AnyGraveSend, "cards acting on any grave send");
+  for (CardNumber number : kActToGrave) expect_row(number, Rule::FieldToGrave, "cards acting from the field to the graveyard");
+  for (CardNumber number : kActToGraveUnlessUsed) expect_row(number, Rule::FieldToGrave, "cards acting unless used");
+  each_card([&](CardNumber number, unsigned index) {
     if (field_spell(index)) expect_row(number, Rule::FieldSpell, "field spells");
     if (phase_upkeep_by_tribute(number)) expect_row(number, Rule::Upkeep, "upkeep tributes");
     const int cost = phase_upkeep_cost(number);

@@ -21,12 +21,12 @@ constexpr std::uint32_t V(std::uint32_t low) { return kVoice + low; }
 constexpr int kFieldSpell = 2;
 
 template <std::size_t N>
-bool Among(const std::array<engine::u16, N>& numbers, int number) {
+bool Among(const std::array<engine::CardNumber, N>& numbers, engine::CardNumber number) {
   return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
 }
 
 struct Remark {
-  int card;
+  engine::CardNumber card;
   Choice choice;
 };
 
@@ -59,9 +59,9 @@ constexpr std::array kRevivals = {card::kReviveFromEitherGrave, card::kBoundRevi
 
 }  // namespace
 
-CardFacts PrintedCardFacts(int cardNumber) {
-  if (cardNumber <= 0) return {};
-  const unsigned index = card_number_to_index(static_cast<unsigned>(cardNumber));
+CardFacts PrintedCardFacts(engine::CardNumber cardNumber) {
+  if (cardNumber == engine::kNoCard) return {};
+  const unsigned index = card_number_to_index(cardNumber);
   if (index == 0) return {};
   return {card_get_type(index), card_get_subtype(index), card_get_atk(index), card_get_level(index)};
 }
@@ -77,7 +77,7 @@ bool Pickers::Silent() const {
 
 std::uint32_t Pickers::Draw() const { return (random != nullptr ? *random : g_Random).Next(); }
 
-Choice Pickers::OnSpellTrapPlayed(int player, int cardNumber) const {
+Choice Pickers::OnSpellTrapPlayed(int player, engine::CardNumber cardNumber) const {
   if (Silent() || !IsOpponent(player)) return Nothing();
   if (Among(kPlayedSilently, cardNumber)) return Nothing();
   if (Among(kRevivals, cardNumber)) return Reaction(0, V(0x43) + (Draw() & 1));
@@ -97,7 +97,7 @@ Choice Pickers::OnSpellTrapPlayed(int player, int cardNumber) const {
   return Nothing();
 }
 
-Choice Pickers::OnCardRevealed(int player, int cardNumber) const {
+Choice Pickers::OnCardRevealed(int player, engine::CardNumber cardNumber) const {
   if (Silent()) return Nothing();
   if (IsOpponent(player)) {
     for (const Remark& remark : kRevealRemarks) {
@@ -111,7 +111,7 @@ Choice Pickers::OnCardRevealed(int player, int cardNumber) const {
   return Nothing();
 }
 
-Choice Pickers::CardReaction(int player, int cardNumber, int type) const {
+Choice Pickers::CardReaction(int player, engine::CardNumber cardNumber, int type) const {
   if (Silent()) return Nothing();
   if (!IsOpponent(player)) {
     if (type == 1 || type == 2) return Reaction(card(cardNumber).atk >= 2000 ? 1 : 0, V(0x54));
@@ -164,13 +164,13 @@ Choice Pickers::OnSpellSet(int player) const {
   return Reaction(5, V(0x41));
 }
 
-Choice Pickers::Reaction04(int player, int /*cardNumber*/, bool flag) const {
+Choice Pickers::Reaction04(int player, engine::CardNumber /*cardNumber*/, bool flag) const {
   if (Silent()) return Nothing();
   if (IsOpponent(player)) return Reaction(5, flag ? V(0x4f) : V(0x4f) + 1);
   return Reaction(4, V(0x58));
 }
 
-Choice Pickers::OnCardDestroyed(int player, int cardNumber) const {
+Choice Pickers::OnCardDestroyed(int player, engine::CardNumber cardNumber) const {
   if (Silent()) return Nothing();
   const CardFacts facts = card(cardNumber);
   if (IsOpponent(player)) return facts.atk >= 2000 && facts.level > 4 ? Reaction(4, V(0x58)) : Nothing();

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/cards/card_number.h"
+
 class Mt19937;
 
 namespace bust_up {
@@ -52,9 +54,9 @@ struct CardFacts {
   int atk = 0;
   int level = 0;
 };
-using CardFactsOf = std::function<CardFacts(int cardNumber)>;
+using CardFactsOf = std::function<CardFacts(engine::CardNumber cardNumber)>;
 // The card database's printed facts.
-CardFacts PrintedCardFacts(int cardNumber);
+CardFacts PrintedCardFacts(engine::CardNumber cardNumber);
 
 inline constexpr std::uint32_t kVoice = 0x10000000;
 inline constexpr std::uint32_t kBigReactionStream = 0x2000000c;
@@ -66,12 +68,12 @@ struct Pickers {
   CardFactsOf card = PrintedCardFacts;
   Mt19937* random = nullptr;  // null: the screens' g_Random
 
-  Choice OnSpellTrapPlayed(int player, int cardNumber) const;
-  Choice OnCardRevealed(int player, int cardNumber) const;
-  Choice CardReaction(int player, int cardNumber, int reactionType) const;
+  Choice OnSpellTrapPlayed(int player, engine::CardNumber cardNumber) const;
+  Choice OnCardRevealed(int player, engine::CardNumber cardNumber) const;
+  Choice CardReaction(int player, engine::CardNumber cardNumber, int reactionType) const;
   Choice OnSpellSet(int player) const;
-  Choice Reaction04(int player, int cardNumber, bool flag) const;
-  Choice OnCardDestroyed(int player, int cardNumber) const;
+  Choice Reaction04(int player, engine::CardNumber cardNumber, bool flag) const;
+  Choice OnCardDestroyed(int player, engine::CardNumber cardNumber) const;
   Choice OnLifePointChange(int player, int change) const;
   Choice Reaction02(int player) const;
   Choice OnFusion(int player) const;

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/cards/card_names.h"
 #include "engine/cards/card_prop.h"
 #include "engine/flow/duel_setup.h"
 #include "engine/state/flags.h"
@@ -18,15 +19,19 @@ constexpr int kPlayer = 0;
 
 constexpr std::uint32_t V(std::uint32_t low) { return kVoice + low; }
 
-// Cards of the tables below: number -> printed facts.
-const std::map<int, CardFacts> kCards = {
-    {500, {CARD_TYPE_TRAP, 0, 0, 0}},    {501, {CARD_TYPE_SPELL, 0, 0, 0}},
-    {502, {CARD_TYPE_SPELL, 2, 0, 0}},   {600, {1, 0, 1900, 4}},
-    {601, {1, 0, 2000, 5}},                      {602, {1, 0, 2400, 7}},
-    {603, {1, 0, 1200, 3}},                      {604, {1, 0, 2100, 4}},
+// Cards of the test's own, and their printed facts.
+constexpr engine::CardNumber kTrap = engine::test_card_number(500), kSpell = engine::test_card_number(501),
+                             kFieldSpell = engine::test_card_number(502), kAtk1900 = engine::test_card_number(600),
+                             kAtk2000 = engine::test_card_number(601), kAtk2400 = engine::test_card_number(602),
+                             kAtk1200 = engine::test_card_number(603), kAtk2100 = engine::test_card_number(604);
+const std::map<engine::CardNumber, CardFacts> kCards = {
+    {kTrap, {CARD_TYPE_TRAP, 0, 0, 0}},  {kSpell, {CARD_TYPE_SPELL, 0, 0, 0}},
+    {kFieldSpell, {CARD_TYPE_SPELL, 2, 0, 0}}, {kAtk1900, {1, 0, 1900, 4}},
+    {kAtk2000, {1, 0, 2000, 5}},         {kAtk2400, {1, 0, 2400, 7}},
+    {kAtk1200, {1, 0, 1200, 3}},         {kAtk2100, {1, 0, 2100, 4}},
 };
 
-CardFacts Facts(int number) {
+CardFacts Facts(engine::CardNumber number) {
   const auto found = kCards.find(number);
   return found != kCards.end() ? found->second : CardFacts{};
 }
@@ -105,14 +110,14 @@ TEST_F(BustUpPickersTest, ASetSpellIsRemarkedOnAtMostOnceInEightTurns) {
 
 TEST_F(BustUpPickersTest, ThePlayersOwnTrapSurprisesByTheDraw) {
   NextDrawModulo(2, 0);
-  EXPECT_EQ(pickers.OnCardRevealed(kPlayer, 500), Reaction(4, V(0x52)));
+  EXPECT_EQ(pickers.OnCardRevealed(kPlayer, kTrap), Reaction(4, V(0x52)));
   NextDrawModulo(2, 1);
-  EXPECT_EQ(pickers.OnCardRevealed(kPlayer, 500), Reaction(4, V(0x53)));
-  EXPECT_EQ(pickers.OnCardRevealed(kPlayer, 501), Reaction(4, V(0x57)));
-  EXPECT_EQ(pickers.OnCardRevealed(kPlayer, 600), Nothing());
-  EXPECT_EQ(pickers.OnCardRevealed(kCpu, 1246), Reaction(5, V(0x6d)));
-  EXPECT_EQ(pickers.OnCardRevealed(kCpu, 335), Reaction(0, V(0x3b)));
-  EXPECT_EQ(pickers.OnCardRevealed(kCpu, 500), Nothing());
+  EXPECT_EQ(pickers.OnCardRevealed(kPlayer, kTrap), Reaction(4, V(0x53)));
+  EXPECT_EQ(pickers.OnCardRevealed(kPlayer, kSpell), Reaction(4, V(0x57)));
+  EXPECT_EQ(pickers.OnCardRevealed(kPlayer, kAtk1900), Nothing());
+  EXPECT_EQ(pickers.OnCardRevealed(kCpu, engine::card::kCopiesFoePrintedStats), Reaction(5, V(0x6d)));
+  EXPECT_EQ(pickers.OnCardRevealed(kCpu, engine::card::kDestroyAllMonsters), Reaction(0, V(0x3b)));
+  EXPECT_EQ(pickers.OnCardRevealed(kCpu, kTrap), Nothing());
 }
 
 TEST_F(BustUpPickersTest, TheComputersTrapsAnswerTheBattlePhaseWithSixLines) {
@@ -122,42 +127,44 @@ TEST_F(BustUpPickersTest, TheComputersTrapsAnswerTheBattlePhaseWithSixLines) {
   pickers.duel.turnWord = static_cast<std::uint16_t>(0 | engine::PHASE_BATTLE << 1);
   for (std::uint32_t r = 0; r < 6; ++r) {
     NextDrawModulo(6, r);
-    EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, 500), lines[r]) << r;
+    EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, kTrap), lines[r]) << r;
   }
   // Its own turn: the first three only.
   pickers.duel.turnWord = static_cast<std::uint16_t>(1 | engine::PHASE_BATTLE << 1);
   for (std::uint32_t r = 0; r < 3; ++r) {
     NextDrawModulo(3, r);
-    EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, 500), lines[r]) << r;
+    EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, kTrap), lines[r]) << r;
   }
-  EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, 501), Reaction(7, V(0x3a)));
-  EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, 502), Reaction(7, V(0x51)));  // a field spell
-  EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, 1056), Reaction(5, V(0x37)));
-  EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, 650), Nothing());  // revealed cards have their own lines
-  EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, 600), Nothing());
-  EXPECT_EQ(pickers.OnSpellTrapPlayed(kPlayer, 500), Nothing());
+  EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, kSpell), Reaction(7, V(0x3a)));
+  EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, kFieldSpell), Reaction(7, V(0x51)));  // a field spell
+  EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, engine::card::kDestroyFoeAttackPosition), Reaction(5, V(0x37)));
+  EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, engine::card::kAttachTrapStopOrBoost), Nothing());  // revealed cards have their own lines
+  EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, kAtk1900), Nothing());
+  EXPECT_EQ(pickers.OnSpellTrapPlayed(kPlayer, kTrap), Nothing());
   NextDrawModulo(2, 1);
-  EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, 1095), Reaction(0, V(0x44)));
+  EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, engine::card::kBoundRevivalTrap), Reaction(0, V(0x44)));
 }
 
 TEST_F(BustUpPickersTest, CardReactionsByCardTypeAndStrength) {
   struct Case {
-    int player, card, type;
+    int player;
+    engine::CardNumber card;
+    int type;
     Choice want;
   };
   const std::vector<Case> cases = {
-      {kCpu, 81, 1, {Act::kSummonPortrait, 0, 0, 0, 0}},
-      {kCpu, 744, 2, {Act::kSummonPortrait, 0, 0, 0, 1}},
-      {kCpu, 600, 3, Reaction(0, V(0x4d))},
-      {kCpu, 1326, 3, Reaction(0, V(0x4d))},
-      {kCpu, 68, 4, Reaction(2, V(0x32))},
-      {kCpu, 15, 1, Reaction(0, V(0x61))},       // weak (no facts): its own line
-      {kCpu, 603, 1, Nothing()},                 // weak, no line of its own
-      {kPlayer, 601, 1, Reaction(1, V(0x54))},   // ATK 2000
-      {kPlayer, 600, 2, Reaction(0, V(0x54))},
-      {kPlayer, 600, 4, Effect(V(0x58))},
-      {kPlayer, 600, 5, Reaction(1, V(0x55))},
-      {kPlayer, 600, 3, Nothing()},
+      {kCpu, engine::card::kAttachedTrapSummonSeraph, 1, {Act::kSummonPortrait, 0, 0, 0, 0}},
+      {kCpu, engine::card::kTributeToAttack, 2, {Act::kSummonPortrait, 0, 0, 0, 1}},
+      {kCpu, kAtk1900, 3, Reaction(0, V(0x4d))},
+      {kCpu, engine::card::kSanctumUnattackable, 3, Reaction(0, V(0x4d))},
+      {kCpu, engine::card::kFusionPsion2650, 4, Reaction(2, V(0x32))},
+      {kCpu, engine::card::kCoinTossBoardWipe, 1, Reaction(0, V(0x61))},       // weak (no facts): its own line
+      {kCpu, kAtk1200, 1, Nothing()},                 // weak, no line of its own
+      {kPlayer, kAtk2000, 1, Reaction(1, V(0x54))},   // ATK 2000
+      {kPlayer, kAtk1900, 2, Reaction(0, V(0x54))},
+      {kPlayer, kAtk1900, 4, Effect(V(0x58))},
+      {kPlayer, kAtk1900, 5, Reaction(1, V(0x55))},
+      {kPlayer, kAtk1900, 3, Nothing()},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pickers.CardReaction(c.player, c.card, c.type), c.want) << c.card << " " << c.type;
@@ -166,23 +173,25 @@ TEST_F(BustUpPickersTest, CardReactionsByCardTypeAndStrength) {
 
 TEST_F(BustUpPickersTest, AStrongSummonShowsTheLargePortraitWithTwoVoices) {
   // 751 has the big flag and its own first line for summons.
-  pickers.card = [](int n) { return n == 751 || n == 761 ? CardFacts{1, 0, 2500, 7} : Facts(n); };
-  EXPECT_EQ(pickers.CardReaction(kCpu, 751, 1), (Choice{Act::kBigReaction, 8, V(0x65), 0, 0}));
-  EXPECT_EQ(pickers.CardReaction(kCpu, 761, 2), (Choice{Act::kBigReaction, 8, V(0x29), V(0x2e), 0}));
+  pickers.card = [](engine::CardNumber n) {
+    return n == engine::card::kMonsterSealsTraps || n == engine::card::kTributeAttackerPyreBoost ? CardFacts{1, 0, 2500, 7} : Facts(n);
+  };
+  EXPECT_EQ(pickers.CardReaction(kCpu, engine::card::kMonsterSealsTraps, 1), (Choice{Act::kBigReaction, 8, V(0x65), 0, 0}));
+  EXPECT_EQ(pickers.CardReaction(kCpu, engine::card::kTributeAttackerPyreBoost, 2), (Choice{Act::kBigReaction, 8, V(0x29), V(0x2e), 0}));
   NextDrawModulo(2, 1);
-  EXPECT_EQ(pickers.CardReaction(kCpu, 601, 1), (Choice{Act::kBigReaction, 13, V(0x2a), V(0x2c), 0}));
+  EXPECT_EQ(pickers.CardReaction(kCpu, kAtk2000, 1), (Choice{Act::kBigReaction, 13, V(0x2a), V(0x2c), 0}));
   NextDrawModulo(2, 0);
-  EXPECT_EQ(pickers.CardReaction(kCpu, 600, 2), (Choice{Act::kBigReaction, 13, V(0x28), V(0x2b), 0}));
+  EXPECT_EQ(pickers.CardReaction(kCpu, kAtk1900, 2), (Choice{Act::kBigReaction, 13, V(0x28), V(0x2b), 0}));
 }
 
 TEST_F(BustUpPickersTest, DestroyedCardsAndSmallPickers) {
-  EXPECT_EQ(pickers.OnCardDestroyed(kCpu, 601), Reaction(4, V(0x58)));
-  EXPECT_EQ(pickers.OnCardDestroyed(kCpu, 604), Nothing());  // level 4
-  EXPECT_EQ(pickers.OnCardDestroyed(kPlayer, 602), Reaction(0, V(0x36)));
-  EXPECT_EQ(pickers.OnCardDestroyed(kPlayer, 601), Nothing());
-  EXPECT_EQ(pickers.Reaction04(kCpu, 600, true), Reaction(5, V(0x4f)));
-  EXPECT_EQ(pickers.Reaction04(kCpu, 600, false), Reaction(5, V(0x50)));
-  EXPECT_EQ(pickers.Reaction04(kPlayer, 600, false), Reaction(4, V(0x58)));
+  EXPECT_EQ(pickers.OnCardDestroyed(kCpu, kAtk2000), Reaction(4, V(0x58)));
+  EXPECT_EQ(pickers.OnCardDestroyed(kCpu, kAtk2100), Nothing());  // level 4
+  EXPECT_EQ(pickers.OnCardDestroyed(kPlayer, kAtk2400), Reaction(0, V(0x36)));
+  EXPECT_EQ(pickers.OnCardDestroyed(kPlayer, kAtk2000), Nothing());
+  EXPECT_EQ(pickers.Reaction04(kCpu, kAtk1900, true), Reaction(5, V(0x4f)));
+  EXPECT_EQ(pickers.Reaction04(kCpu, kAtk1900, false), Reaction(5, V(0x50)));
+  EXPECT_EQ(pickers.Reaction04(kPlayer, kAtk1900, false), Reaction(4, V(0x58)));
   EXPECT_EQ(pickers.Reaction02(kCpu), Reaction(2, V(0x40)));
   EXPECT_EQ(pickers.OnFusion(kCpu), Reaction(8, V(0x30)));
   EXPECT_EQ(pickers.FusionVoice(kCpu, 64), Effect(V(0x31)));
@@ -204,11 +213,11 @@ TEST_F(BustUpPickersTest, LanAndTutorialDuelsStaySilent) {
     const std::uint32_t before = Peek();
     EXPECT_EQ(pickers.OnLifePointChange(kCpu, -3000), Nothing());
     EXPECT_EQ(pickers.OnSpellSet(kCpu), Nothing());
-    EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, 500), Nothing());
-    EXPECT_EQ(pickers.OnCardRevealed(kPlayer, 500), Nothing());
-    EXPECT_EQ(pickers.CardReaction(kCpu, 81, 1), Nothing());
-    EXPECT_EQ(pickers.CardReaction(kPlayer, 600, 4), Nothing());
-    EXPECT_EQ(pickers.OnCardDestroyed(kCpu, 601), Nothing());
+    EXPECT_EQ(pickers.OnSpellTrapPlayed(kCpu, kTrap), Nothing());
+    EXPECT_EQ(pickers.OnCardRevealed(kPlayer, kTrap), Nothing());
+    EXPECT_EQ(pickers.CardReaction(kCpu, engine::card::kAttachedTrapSummonSeraph, 1), Nothing());
+    EXPECT_EQ(pickers.CardReaction(kPlayer, kAtk1900, 4), Nothing());
+    EXPECT_EQ(pickers.OnCardDestroyed(kCpu, kAtk2000), Nothing());
     EXPECT_EQ(pickers.OnTurnCleanup(kCpu), Nothing());
     EXPECT_EQ(pickers.OnOrmathWin(kCpu), Nothing());
     EXPECT_EQ(Peek(), before);  // and no draw was taken

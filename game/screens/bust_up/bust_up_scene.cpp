@@ -158,16 +158,16 @@ bool CBustUpHooks::Present(const engine::Presentation& what) {
   const Pickers pickers = DuelPickers();
   const int p = what.player;
   switch (what.kind) {
-    case Show::ReactCardDestroyed: bust_up::Show(pickers.OnCardDestroyed(p, what.a)); return true;
-    case Show::ReactCardRevealed: bust_up::Show(pickers.OnCardRevealed(p, what.a)); return true;
+    case Show::ReactCardDestroyed: bust_up::Show(pickers.OnCardDestroyed(p, what.number)); return true;
+    case Show::ReactCardRevealed: bust_up::Show(pickers.OnCardRevealed(p, what.number)); return true;
     case Show::ReactSpellSet: bust_up::Show(pickers.OnSpellSet(p)); return true;
-    case Show::ReactSpellTrapPlayed: bust_up::Show(pickers.OnSpellTrapPlayed(p, what.a)); return true;
+    case Show::ReactSpellTrapPlayed: bust_up::Show(pickers.OnSpellTrapPlayed(p, what.number)); return true;
     case Show::ReactCardFlip: bust_up::Show(pickers.OnCardFlip(p, what.a != 0)); return true;
     case Show::ReactPositionChange: bust_up::Show(pickers.OnPositionChange(p)); return true;
     case Show::ReactLifePointChange: bust_up::Show(pickers.OnLifePointChange(p, what.a)); return true;
     case Show::ReactResponseChosen: bust_up::Show(pickers.Reaction02(p)); return true;
-    case Show::ReactFlipEffect: bust_up::Show(pickers.Reaction04(p, what.a, what.b != 0)); return true;
-    case Show::ReactCard: bust_up::Show(pickers.CardReaction(p, what.a, what.b)); return true;
+    case Show::ReactFlipEffect: bust_up::Show(pickers.Reaction04(p, what.number, what.b != 0)); return true;
+    case Show::ReactCard: bust_up::Show(pickers.CardReaction(p, what.number, what.b)); return true;
     case Show::ReactFusion: bust_up::Show(pickers.OnFusion(p)); return true;
     case Show::ReactOrmathWin: bust_up::Show(pickers.OnOrmathWin(p)); return true;
     default: return false;
