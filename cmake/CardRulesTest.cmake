@@ -18,14 +18,14 @@ index	number	type	attr	level	kind	subtype	atk	def	packs	name	text
 767	1091	trap	-	0	-	-	0	0	1	Tripwire at Iskspire	Add a spell from your opponent's graveyard to your hand; when you activate it, you lose 2000 life points.
 ]=])
 file(WRITE ${root}/engine/cards/card_names.h [=[namespace engine::card {
-inline constexpr u16 kPlainGolem = 1;
-inline constexpr u16 kFlipDestroysMonster = 500;  // flip: destroy a monster
+inline constexpr CardNumber kPlainGolem{1};
+inline constexpr CardNumber kFlipDestroysMonster{500};  // flip: destroy a monster
 // trap: takes a spell from the opponent's graveyard; casting it costs 2000 LP
-inline constexpr u16 kSpellFromFoeGrave = 1091;
+inline constexpr CardNumber kSpellFromFoeGrave{1091};
 }
 ]=])
 file(WRITE ${root}/engine/actions/chain_rules.h [=[namespace engine {
-inline constexpr u16 kLifeToll = card::kSpellFromFoeGrave;  // its spell costs 2000
+inline constexpr CardNumber kLifeToll = card::kSpellFromFoeGrave;  // its spell costs 2000
 inline constexpr u16 kSpellFromFoeGraveCount = 3;
 }
 ]=])
@@ -38,8 +38,8 @@ void pay(Duel& d, u16 n) {
 }
 ]=])
 file(WRITE ${root}/effects/resolve/spells.cpp [=[namespace effects {
-constexpr u16 kTaken = engine::card::kSpellFromFoeGrave;  // the spell it takes
-constexpr u16 kTrap = card::kPlainGolem;
+constexpr CardNumber kTaken = engine::card::kSpellFromFoeGrave;  // the spell it takes
+constexpr CardNumber kTrap = card::kPlainGolem;
 const Row kRows[] = {
     {card::kSpellFromFoeGrave, &opponent_spell_to_hand},
     {card::kFlipDestroysMonster, &destroy_one},
@@ -48,7 +48,7 @@ bool taken(u16 n) { return n == kTaken; }
 }
 ]=])
 file(WRITE ${root}/effects/cpu/cpu_judge.cpp [=[namespace effects {
-constexpr u16 kTaken = card::kFlipDestroysMonster;  // another card's role
+constexpr CardNumber kTaken = card::kFlipDestroysMonster;  // another card's role
 bool flips(u16 n) { return n == kTaken; }
 constexpr std::array<u16, 2> kBoth{card::kFlipDestroysMonster, card::kSpellFromFoeGrave};  // a list, no alias
 bool either(u16 n) { return in(n, kBoth); }
@@ -66,8 +66,8 @@ file(WRITE ${root}/effects/resolve/spells_test.cpp [=[TEST(Spells, TakesFromTheF
 file(WRITE ${root}/effects/resolve/resolve_fixture.h [=[inline void hand_trap(Duel& d) { d.set_hand(0, {card::kSpellFromFoeGrave}); }
 ]=])
 file(WRITE ${root}/engine/build/CMakeCache.txt "# a build\n")
-file(WRITE ${root}/engine/build/generated/cards.cpp "u16 k = card::kSpellFromFoeGrave;\n")
-file(WRITE ${root}/.cache/cards.cpp "u16 k = card::kSpellFromFoeGrave;\n")
+file(WRITE ${root}/engine/build/generated/cards.cpp "CardNumber k = card::kSpellFromFoeGrave;\n")
+file(WRITE ${root}/.cache/cards.cpp "CardNumber k = card::kSpellFromFoeGrave;\n")
 file(WRITE ${root}/docs/notes.txt "card::kSpellFromFoeGrave\n")
 
 set(failures 0)
@@ -107,12 +107,12 @@ Rules
   effects/cpu/
     effects/cpu/cpu_judge.cpp:4: constexpr std::array<u16, 2> kBoth{card::kFlipDestroysMonster, card::kSpellFromFoeGrave};  // a list, no alias
   effects/resolve/
-    effects/resolve/spells.cpp:2: constexpr u16 kTaken = engine::card::kSpellFromFoeGrave;  // the spell it takes
+    effects/resolve/spells.cpp:2: constexpr CardNumber kTaken = engine::card::kSpellFromFoeGrave;  // the spell it takes
     effects/resolve/spells.cpp:5: {card::kSpellFromFoeGrave, &opponent_spell_to_hand},
     effects/resolve/spells.cpp:8: bool taken(u16 n) { return n == kTaken; }
   engine/actions/
     engine/actions/chain.cpp:4: if (n == kLifeToll) d.lp -= 2000;
-    engine/actions/chain_rules.h:2: inline constexpr u16 kLifeToll = card::kSpellFromFoeGrave;  // its spell costs 2000
+    engine/actions/chain_rules.h:2: inline constexpr CardNumber kLifeToll = card::kSpellFromFoeGrave;  // its spell costs 2000
 Tests
   effects/resolve/
     effects/resolve/resolve_fixture.h:1: inline void hand_trap(Duel& d) { d.set_hand(0, {card::kSpellFromFoeGrave}); }
@@ -126,7 +126,7 @@ card::kFlipDestroysMonster  engine/cards/card_names.h:3
   alias kFlipper  effects/cpu/cpu_macros.h:1
 Rules
   effects/cpu/
-    effects/cpu/cpu_judge.cpp:2: constexpr u16 kTaken = card::kFlipDestroysMonster;  // another card's role
+    effects/cpu/cpu_judge.cpp:2: constexpr CardNumber kTaken = card::kFlipDestroysMonster;  // another card's role
     effects/cpu/cpu_judge.cpp:3: bool flips(u16 n) { return n == kTaken; }
     effects/cpu/cpu_judge.cpp:4: constexpr std::array<u16, 2> kBoth{card::kFlipDestroysMonster, card::kSpellFromFoeGrave};  // a list, no alias
     effects/cpu/cpu_macros.h:1: #define kFlipper card::kFlipDestroysMonster
@@ -185,17 +185,13 @@ expect_tree(FAIL "card 1091: the finder misses effects/resolve/spells_test.cpp:3
 expect_tree(FAIL "card 1091: the finder lists engine/actions/chain.cpp:5: d.count = kSpellFromFoeGraveCount"
             ${WORK}/extra_finder.cmake)
 file(READ ${root}/engine/cards/card_names.h names)
-file(APPEND ${root}/engine/cards/card_names.h "namespace engine::card {\ninline constexpr u16 kUnused = 767;\n}\n")
+file(APPEND ${root}/engine/cards/card_names.h "namespace engine::card {\ninline constexpr CardNumber kUnused{767};\n}\n")
 expect_tree(FAIL "card 767: nothing besides engine/cards/card_names.h names it" ${FINDER})
 file(WRITE ${root}/engine/cards/card_names.h "${names}")
 
-# A card number bare where a card stands is a place no name shows: the tree
-# test finds it from the tree's declarations, not from the finder's names.
-file(WRITE ${root}/effects/resolve/rows_test.cpp [=[struct Entry { u16 number; u16 tag; };
-const Entry kRows[] = {{card::kSpellFromFoeGrave, 1}, {500, 2}};
-]=])
-expect_tree(FAIL "card 500: bare at effects/resolve/rows_test.cpp:2, where the finder cannot see it" ${FINDER})
-file(REMOVE ${root}/effects/resolve/rows_test.cpp)
+# A card number bare where a card stands ({500, 2} in a row of cards) does
+# not compile (cmake/CardNumberFormsTest.cmake), so no place hides from the
+# names.
 # A function named by a card's number stands for the card where it is called:
 # a finder that lists only the names misses its callers.
 file(WRITE ${root}/effects/resolve/guard.cpp [=[int eff_guard_card_1091(Duel& duel);

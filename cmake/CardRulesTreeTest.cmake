@@ -2,8 +2,9 @@
 # names: the lines it lists are every line of the tree's code that names the
 # card, by its name or by a constant defined as that name alone, and no
 # other; and some code besides the header names every card (a name nothing
-# uses goes). Read here on its own, apart from the finder's way. Run as a
-# test:
+# uses goes). Read here on its own, apart from the finder's way. A card
+# stands in the code by its name alone (its number is a type no integer
+# converts to), so these lines are every place of its rule. Run as a test:
 #   cmake -DFINDER=<CardRules.cmake> -DROOT=<source folder> -DWORK=<scratch folder> -P CardRulesTreeTest.cmake
 # A constant defined as a card's name in a header stands for the card in the
 # whole tree, one defined in a source file in that file only.
@@ -23,10 +24,10 @@ endif()
 
 # The names, as the header gives them.
 set(header engine/cards/card_names.h)
-file(STRINGS ${ROOT}/${header} declarations REGEX "u16 k[A-Za-z0-9_]* = [0-9]+;")
+file(STRINGS ${ROOT}/${header} declarations REGEX "CardNumber k[A-Za-z0-9_]*{[0-9]+};")
 set(numbers)
 foreach(declaration ${declarations})
-  string(REGEX MATCH "u16 (k[A-Za-z0-9_]*) = ([0-9]+);" declaration "${declaration}")
+  string(REGEX MATCH "CardNumber (k[A-Za-z0-9_]*){([0-9]+)};" declaration "${declaration}")
   set(named_by_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
   list(APPEND numbers ${CMAKE_MATCH_2})
 endforeach()
@@ -114,33 +115,10 @@ foreach(file ${files})
   endforeach()
 endforeach()
 
-# The cards no name stands for: a card number bare in a place of a table or
-# a call that holds a card (found from the tree's declarations, not from the
-# finder's names) is a place the finder cannot list.
-include(${CMAKE_CURRENT_LIST_DIR}/CardSlots.cmake)
-read_card_numbers(${ROOT})
-foreach(number ${card_numbers})
-  set(is_card_${number} 1)
-  math(EXPR rest "${number} % 50")
-  if(number GREATER_EQUAL 300 AND NOT rest EQUAL 0)
-    set(is_plain_card_${number} 1)
-  endif()
-endforeach()
-card_slot_knowledge(${ROOT} ${files})
+# A card stands in the code by its name alone: the compiler refuses a bare
+# number where a card belongs, and the card-name check keeps every number
+# turned into a card in the places that read numbers (CheckCardNames.cmake).
 set(failures 0)
-foreach(file ${files})
-  if(NOT file MATCHES "^(engine|effects|sim|shell/save|tools/compile_cards)/")
-    continue()
-  endif()
-  card_slots_in(${ROOT} ${file} slots)
-  foreach(slot IN LISTS slots)
-    string(REPLACE "|" ";" slot "${slot}")
-    list(GET slot 0 at)
-    list(GET slot 1 number)
-    message("card ${number}: bare at ${file}:${at}, where the finder cannot see it")
-    math(EXPR failures "${failures} + 1")
-  endforeach()
-endforeach()
 
 # Each report against the lines.
 foreach(number ${numbers})

@@ -364,7 +364,8 @@ TEST_F(ZoneListTest, EveryListSaysWhatIsPickedForWhatAndHow) {
     std::string what;
     std::string how;
   };
-  constexpr engine::CardNumber kNone = engine::kNoCardNumber, kSeeker = engine::card::kReviveFromEitherGrave;
+  constexpr engine::CardNumber kNone = engine::kNoCardNumber;
+  constexpr engine::CardNumber kSeeker = engine::card::kReviveFromEitherGrave;
   const std::string click = "Click a card to pick it.";
   const std::string clicks = "Click the cards to pick them; a second click puts one back.";
   const std::string keys = "Left and Right: move; Enter: pick.";

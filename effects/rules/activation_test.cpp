@@ -246,7 +246,8 @@ TEST_F(RulesTest, HandCostCards) {
   };
   board.hand(
       0, {card::kNormalSorcerer650, card::kNormalSorcerer650, card::kMilledReturnsToDeck, card::kFourTokenWallReprint});
-  constexpr CardNumber kNone = kNoCard, kSorcerer = card::kNormalSorcerer650;
+  constexpr CardNumber kNone = kNoCard;
+  constexpr CardNumber kSorcerer = card::kNormalSorcerer650;
   for (const Case& c : {Case{4, kNone, false, false, 1}, Case{4, kSorcerer, false, false, 0},
                         Case{3, kSorcerer, false, false, 1}, Case{2, kNone, true, false, 1},
                         Case{2, kSorcerer, true, false, 0}, Case{1, kNone, false, true, 1},

@@ -8,7 +8,7 @@
 // A number becomes a card in a few places only, each converting once where
 // the number comes in: the card names, the readers of the card tables,
 // decks, replays and LAN frames, and the data tools. They do it through
-// card_number_from; the source check card_numbers_converted keeps every
+// card_number_from; the source check card_names_once keeps every
 // conversion (that call, a cast, braces or parentheses around a value) in
 // those places.
 #pragma once

@@ -121,13 +121,13 @@ insert_in_number_order() {
   awk -v start="$start" -v number="$number" -v line="$line" -v names="$tree/engine/cards/card_names.h" '
     BEGIN {
       while ((getline l < names) > 0)
-        if (match(l, /inline constexpr u16 k[A-Za-z0-9]+ = [0-9]+;/)) {
-          split(substr(l, RSTART, RLENGTH), w, /[ =;]+/)
+        if (match(l, /inline constexpr CardNumber k[A-Za-z0-9]+\{[0-9]+\};/)) {
+          split(substr(l, RSTART, RLENGTH), w, /[ {};]+/)
           value[w[4]] = w[5]
         }
     }
     function number_of(text,   m) {
-      if (match(text, /inline constexpr u16 k[A-Za-z0-9]+ = [0-9]+;/)) { split(substr(text, RSTART, RLENGTH), m, /[ =;]+/); return m[5] }
+      if (match(text, /inline constexpr CardNumber k[A-Za-z0-9]+\{[0-9]+\};/)) { split(substr(text, RSTART, RLENGTH), m, /[ {};]+/); return m[5] }
       if (match(text, /^ *\{card::k[A-Za-z0-9]+,/)) { split(substr(text, RSTART, RLENGTH), m, /[{:,]+/); return value[m[3]] }
       return ""
     }
@@ -170,10 +170,10 @@ add_card_row "$cards" spell "Ember of Tinkerford" "Spell. Your opponent takes 70
 spell=$number
 # 2. Their pictures: "Tinker" is in subjects.tsv, "Ember" in things.tsv.
 # 3. Their names, in number order.
-insert_in_number_order "$tree/engine/cards/card_names.h" 'inline constexpr u16 k' "$monster" \
-  "inline constexpr u16 kSummonGain500Tinker = $monster;  // monster: its normal summon gains 500 life points"
-insert_in_number_order "$tree/engine/cards/card_names.h" 'inline constexpr u16 k' "$spell" \
-  "inline constexpr u16 kBurn700Ember = $spell;  // spell: opponent takes 700 damage"
+insert_in_number_order "$tree/engine/cards/card_names.h" 'inline constexpr CardNumber k' "$monster" \
+  "inline constexpr CardNumber kSummonGain500Tinker{$monster};  // monster: its normal summon gains 500 life points"
+insert_in_number_order "$tree/engine/cards/card_names.h" 'inline constexpr CardNumber k' "$spell" \
+  "inline constexpr CardNumber kBurn700Ember{$spell};  // spell: opponent takes 700 damage"
 # 4. Their rule records, each slot's row, and the monster's row among those its summon wakes.
 insert_in_number_order "$tree/effects/cards/card_rule_table.cpp" 'kCardSlots = ' "$monster" "    {card::kSummonGain500Tinker, R},"
 insert_in_number_order "$tree/effects/cards/card_rule_table.cpp" 'kCardSlots = ' "$spell" "    {card::kBurn700Ember, R},"
