@@ -6,8 +6,8 @@
 #include <memory>
 #include <set>
 
-#include "effects/cards/card_rule_table.h"
 #include "effects/cards/card_rules.h"
+#include "effects/cards/slot_family_fixture.h"
 #include "engine/actions/battle.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/board_words.h"
@@ -213,20 +213,8 @@ void expect_cases(std::initializer_list<Case> cases) {
   }
 }
 
-// The cards are those whose record in the rule table declares the slot,
-// counted there: a card given a condition is one more on both sides.
 TEST(Conditions, OneForEachCardThatFillsTheSlot) {
-  std::set<u16> cards;
-  for (const auto& entry : condition_slots()) {
-    EXPECT_TRUE(cards.insert(entry.card).second) << "card " << entry.card << " twice";
-    EXPECT_NE(entry.fn, nullptr);
-  }
-  std::set<u16> declaring;
-  for (const CardRuleRecord& r : card_rule_table().records())
-    if (card_rule_declared_slots(static_cast<u16>(r.card_id)) & rule_slot_bit(SLOT_CONDITION))
-      declaring.insert(static_cast<u16>(r.card_id));
-  EXPECT_FALSE(declaring.empty());
-  EXPECT_EQ(cards, declaring);
+  expect_one_for_each_declaring_card(condition_slots(), SLOT_CONDITION);
 }
 
 TEST(ConditionFamilies, OwnStateAndTiming) {

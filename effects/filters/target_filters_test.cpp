@@ -2,12 +2,11 @@
 
 #include <set>
 
-#include "effects/cards/card_rule_table.h"
+#include "effects/cards/slot_family_fixture.h"
 #include "effects/filters/filters_fixture.h"
 #include "engine/actions/board_words.h"
 #include "engine/actions/summon.h"
 #include "engine/cards/card_names.h"
-#include "engine/flow/rules_port.h"
 #include "engine/state/trigger_list.h"
 
 namespace effects::testing {
@@ -52,20 +51,8 @@ class TargetFilters : public FilterTest {
   }
 };
 
-// The cards are those whose record in the rule table declares the slot,
-// counted there: a card given a filter is one more on both sides.
 TEST_F(TargetFilters, EveryCardHasOneFilter) {
-  std::set<u16> cards;
-  for (const auto& entry : filter_slots()) {
-    EXPECT_TRUE(cards.insert(entry.card).second) << "card " << entry.card << " twice";
-    EXPECT_NE(entry.fn, nullptr);
-  }
-  std::set<u16> declaring;
-  for (const CardRuleRecord& r : card_rule_table().records())
-    if (card_rule_declared_slots(static_cast<u16>(r.card_id)) & rule_slot_bit(SLOT_TARGET_FILTER))
-      declaring.insert(static_cast<u16>(r.card_id));
-  EXPECT_FALSE(declaring.empty());
-  EXPECT_EQ(cards, declaring);
+  expect_one_for_each_declaring_card(filter_slots(), SLOT_TARGET_FILTER);
 }
 
 TEST_F(TargetFilters, PositionsWithoutACardNeverQualify) {
