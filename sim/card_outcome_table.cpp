@@ -95,7 +95,7 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kControlLossGivesLife, {kNone, gain(3000)}, {}},
     // in each standby phase of its controller; handing it over is a cost
     {card::kPassedControlDrains300, {loss(300), kNone}, {}},
-    {card::kFlipMillsFoeFive, {}, {"5 foe:foe-deck*>foe-grave"}},
+    {card::kFlipMillsFoeFive, {}, {"5 *:foe-deck*>*grave"}},
     {card::kBattleLossSearchDef1500, {}, {"1 own:deck*>hand"}},
     {card::kSecondBattlePhase, {}, {"*:foe-spell-up>*grave"}},
     {card::kFlipDestroysTwoSet, {}, {"2 *:*spell-down>*grave", "2 *:*field-down>*grave"}},

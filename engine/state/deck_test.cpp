@@ -123,11 +123,12 @@ TEST_F(DeckTest, ANewCardTakesTheNextSerialNoCardOfItsOwnerHolds) {
     u16 next_after;
   };
   constexpr int kBattleCopy = -1;
+  constexpr u16 kTwiceRound = 2 * 128;  // the counter run past 127 twice
   const Case cases[] = {
       {"control: the serial after the dealt cards", 1100, 0, 0, 44, 0, 0, 44, 45},
       {"control: the last serial", 1100, 0, 0, 127, 0, 0, 127, 128},
       {"past 127: neither 0 nor the dealt cards' 1-43", 1100, 0, 0, 128, 0, 0, 44, 173},
-      {"past 127 twice", 1100, 0, 0, 256 + 50, 0, 0, 50, 256 + 51},
+      {"past 127 twice", 1100, 0, 0, kTwiceRound + 50, 0, 0, 50, kTwiceRound + 51},
       {"a token on the field holds the next serial", 1100, 0, 0, 44, 44, 2, 45, 46},
       {"a card in the hand holds it", 1100, 0, 0, 44, 44, LOC_HAND, 45, 46},
       {"a card in the graveyard holds it", 1100, 0, 0, 44, 44, LOC_GRAVEYARD, 45, 46},
