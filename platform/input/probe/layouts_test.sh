@@ -48,9 +48,15 @@
 # given apart where it does not, for the player to be told: "[ф]".
 #
 # Each row types its sequences with Return between them; the probe prints
-# each text, and "|" for Return. Keys are typed a moment apart, as a hand
-# types; "quick:K1,K2,..." types its keys all at once, as a quick hand types
-# them into one frame (or a frame that comes late): none is lost.
+# each text, "<" for BackSpace where it came among the letters, and "|" for
+# Return. Keys are typed a moment apart, as a hand types; "quick:K1,K2,..."
+# types its keys all at once, as a quick hand types them into one frame (or
+# a frame that comes late): none is lost, and each keeps its place. Faults
+# the quick rows catch: a frame's BackSpace after its letters. Controls: the
+# same keys typed at a hand's pace in the rows above. (A key that goes up
+# and down again within 2 ms, as only a program types it, is taken by the
+# host for a key held down and repeating: a quick row types no editing key
+# twice.)
 #   layouts_test.sh PROBE GROUP_KEYS INPUT_METHOD
 #   (exit 77: skipped, no Xvfb, xdotool, xwininfo, setxkbmap or dbus-daemon)
 set -u
@@ -95,6 +101,7 @@ printf '%s\n' 'include "%L"' '<Multi_key> <z> <z> : "¤" currency' >"$work/own.X
 rows=(
   "us|||C.UTF-8||asciicircum e Return apostrophe e Return quotedbl u Return|^e|'e|\"u|"
   "us|||C.UTF-8||quick:q,u,i,c,k,space,t,y,p,i,n,g Return|quick typing|"
+  "us|||C.UTF-8||quick:a,b,BackSpace,c Return|ab<c|"
   "fr|||C.UTF-8||quick:dead_circumflex,e,t,e Return|ête|"
   "us||compose:menu|C.UTF-8||Multi_key apostrophe e Return Multi_key asciicircum a Return Multi_key o c Return Multi_key quotedbl u Return Multi_key c comma Return|é|â|©|ü|ç|"
   "us||compose:menu|C.UTF-8|XCOMPOSEFILE=$work/own.XCompose|Multi_key z z Return Multi_key o c Return|¤|©|"
