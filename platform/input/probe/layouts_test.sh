@@ -51,12 +51,15 @@
 # each text, "<" for BackSpace where it came among the letters, and "|" for
 # Return. Keys are typed a moment apart, as a hand types; "quick:K1,K2,..."
 # types its keys all at once, as a quick hand types them into one frame (or
-# a frame that comes late): none is lost, and each keeps its place. Faults
-# the quick rows catch: a frame's BackSpace after its letters. Controls: the
-# same keys typed at a hand's pace in the rows above. (A key that goes up
-# and down again within 2 ms, as only a program types it, is taken by the
-# host for a key held down and repeating: a quick row types no editing key
-# twice.)
+# a frame that comes late): none is lost, and each keeps its place, also
+# beside what the input method commits (which its host hands over at the
+# end of a pump, after the keys it left alone). Faults the quick rows catch:
+# a frame's BackSpace after its letters; the input method's text after the
+# keys typed behind its sequence ("x©"), or every text of a pump at the
+# place of the first. Controls: the same keys typed at a hand's pace in the
+# rows above. (A key that goes up and down again within 2 ms, as only a
+# program types it, is taken by the host for a key held down and repeating:
+# a quick row types no editing key twice.)
 #   layouts_test.sh PROBE GROUP_KEYS INPUT_METHOD
 #   (exit 77: skipped, no Xvfb, xdotool, xwininfo, setxkbmap or dbus-daemon)
 set -u
@@ -124,6 +127,9 @@ rows=(
   "us||compose:menu|C.UTF-8||im:runs alt+x Multi_key j g Return alt+x Multi_key o c Return|Grüße|©|"
   "us||compose:menu|C.UTF-8|XCOMPOSEFILE=$work/own.XCompose|im:runs x Multi_key z z Return Multi_key o c Return|x|©|"
   "us||compose:menu|C.UTF-8||im:runs x Return Multi_key j g Return|x|Grüße|"
+  "us||compose:menu|C.UTF-8||im:runs quick:Multi_key,o,c,x Return|©x|"
+  "us||compose:menu|C.UTF-8||im:runs quick:a,Multi_key,o,c,b,Multi_key,j,g,d Return|a©bGrüßed|"
+  "us||compose:menu|C.UTF-8||im:runs quick:Multi_key,o,c,BackSpace,x Return|©<x|"
   "us||compose:menu|C.UTF-8|ZANTRI_PROBE_CODE_PAGE=932|im:runs x Return Multi_key j a Return|x|日本語|"
   "us||compose:menu|C.UTF-8||im:runs x Return Multi_key j a Return|x|[日][本][語]|"
   "us||compose:menu|C.UTF-8|XMODIFIERS=@im=ibus|im:runs Multi_key o c Return im:off Multi_key o c Return im:on Multi_key o c Return|©|©|©|"
