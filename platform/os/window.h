@@ -122,6 +122,8 @@ bool IsOwnDeadKey(char32_t accent);
 
 inline std::uint8_t KeyParamScanCode(std::int64_t lParam) { return static_cast<std::uint8_t>((lParam >> 16) & 0xFF); }
 inline bool KeyParamExtended(std::int64_t lParam) { return ((lParam >> 24) & 1) != 0; }
+// A key-down of a key that was down already: the host's repeat of a key held.
+inline bool KeyParamWasDown(std::int64_t lParam) { return ((lParam >> 30) & 1) != 0; }
 
 struct Point {
   int x = 0;
