@@ -5,7 +5,8 @@
 // rule that needs a role name defines it from the card's name here, never
 // from the number. The names are facts of the card database and stand with
 // it, below the board and the rules that use them.
-// The number is the card's number (data/cards/cards.tsv, column "number").
+// The number is the card's number (data/cards/cards.tsv, column "number");
+// each name is a CardNumber (card_number.h), the type no integer converts to.
 #pragma once
 
 #include "engine/cards/card_number.h"
