@@ -283,13 +283,19 @@ TEST_F(CardTable, TheLastStepSetsOwnTrapsAndCard310WhoeverOwnsIt) {
 }
 
 // A tribute that is one of the CPU's own set flip monsters is flip summoned
-// instead, and the summon is decided again.
+// instead (through the action menu, in its main phase 1), and the summon is
+// decided again.
 TEST_F(CardTable, ASetFlipMonsterAsTributeIsFlippedInstead) {
+  duel.rec.state.turn_word =
+      static_cast<u16>((duel.rec.state.turn_word & ~turn_word::kPhaseMask) | PHASE_MAIN1 << turn_word::kPhaseShift);
   board.monster(kCpu, 0, card::kFlipDestroysMonster, Pos::Defence, Face::Down);
   board.monster(kHuman, 0, card::kNormalPsion1550);
   board.hand(kCpu, {card::kNormalTidal2050});  // level 5, 2050: one tribute weaker than itself
   ASSERT_EQ(cpu_should_flip(duel, 0), 1);
   EXPECT_EQ(cpu_summon_hand_monster(duel, kCpu, 0, 0), HandSummon::FlippedInstead);
+  EXPECT_EQ(action_code(duel), ACT_FLIP_SUMMON);
+  EXPECT_EQ(chosen_action(duel).location, LOC_MONSTER_ZONE);
+  EXPECT_EQ(chosen_action(duel).index, 0);
   EXPECT_FALSE(player_status(duel, kCpu, turn_status::kNormalSummonUsed));
   // Without an opponent's monster card 500 is not worth flipping: tributed.
   zone_clear(duel, kHuman, 0);
