@@ -377,26 +377,26 @@ bool flip_instead(Duel& duel, int player, int ref) {
 }  // namespace
 
 HandSummon cpu_summon_hand_monster(Duel& duel, int player, int hand_index, int position) {
-  const u16 card = hand_index_card(duel, player, hand_index);
-  if (card_printed(duel, card).level == 0) return HandSummon::Dropped;  // no monster the CPU summons
+  const CardWord word = duel.rec.player(player).hand[static_cast<std::size_t>(hand_index)];
+  const u16 card = card_word_index(word);
+  // Not a monster the CPU summons, or one whose action was tried this turn
+  // and came to nothing.
+  if (card_printed(duel, card).level == 0 || cpu_tried(duel, card_word_handle(word))) return HandSummon::Dropped;
   const bool face_up = position == 0 && duel_normal_summon_allowed(duel, player);
-  const auto own_open = [&](int ref) {
-    const ZoneRef r = static_cast<ZoneRef>(ref);
-    return (zone_ref_player(r) & 1) == (player & 1) && zone_monster_slot_open(duel, player, zone_ref_zone(r));
-  };
   // The tributes the summon action will take (its card's own count, by its
-  // rules): the monster goes to a tribute's own open slot, else a free zone.
+  // rules), each one a player could take there; without a tribute the
+  // monster needs a free zone.
   int tributes[2] = {kNoZone, kNoZone};
   const int needed = std::min(summon_fewest_tributes(duel, player, card, face_up), 2);
-  bool room = zone_first_free_monster_zone(duel, player) >= 0;
   for (int k = 0; k < needed; ++k) {
     tributes[k] = cpu_pick_tribute_for(duel, player, k == 0 ? kNoZone : tributes[0], card, false);
-    if (tributes[k] < 0) return HandSummon::Dropped;
-    room = room || own_open(tributes[k]);
+    const ZoneRef r = static_cast<ZoneRef>(tributes[k]);
+    if (tributes[k] < 0 || !summon_tribute_allowed(duel, player, zone_ref_player(r) & 1, zone_ref_zone(r), false))
+      return HandSummon::Dropped;
   }
   for (int k = 0; k < needed; ++k)
     if (flip_instead(duel, player, tributes[k])) return HandSummon::FlippedInstead;
-  if (!room) return HandSummon::Dropped;
+  if (needed == 0 && zone_first_free_monster_zone(duel, player) < 0) return HandSummon::Dropped;
   // The summon or set itself is the action menu's, with the tributes the
   // CPU takes in its procedure.
   if (!record_hand_action(duel, player, hand_index, face_up ? ACT_SUMMON : ACT_SET)) return HandSummon::Dropped;

@@ -31,6 +31,7 @@
 #include "engine/flow/pick_wait.h"
 #include "engine/flow/screen_commands.h"
 #include "engine/state/board_lists.h"
+#include "engine/state/card_rules.h"
 
 namespace effects::testing {
 namespace {
@@ -253,6 +254,30 @@ TEST_F(SummonProcedures, TheLoneCardTakesNoTributeAloneInTheHandElseTwo) {
                                                                 : std::nullopt;
     EXPECT_EQ(name_of(cpu), name_of(r.taken)) << "the CPU";
   }
+}
+
+// A monster of the opponent's lent to the player for his tributes, while
+// every zone of the player's is taken: the pointer takes only his own
+// monsters then (a tribute must free the summoned monster's zone). The
+// player pays two of his own; the CPU, whose pick is the lent monster, makes
+// no summon and goes on with its turn.
+TEST_F(SummonProcedures, ALentMonsterIsNoTributeWhileEveryZoneIsTaken) {
+  const auto build = [](Sides s) {
+    s.b.hand(s.me, {kHeavy});
+    for (int z = 0; z < kMonsterZoneCount; ++z) s.b.monster(s.me, z, card::kNormalSorcerer650);
+    s.b.monster(s.foe, 0, kFiller);
+    s.b.card_link(s.foe, 0, card::kTributeLoan, LINK_LINGERING, s.me);
+  };
+  board_for(kHuman, build);
+  ASSERT_TRUE(zone_can_tribute(duel, kHuman, kCpu, 0)) << "the lent monster may be tributed";
+  EXPECT_EQ(offered(kHuman, kHeavy), kSummonsOffered);
+  const std::optional<int> taken = human_takes(kHeavy, ACT_SUMMON);
+  EXPECT_EQ(name_of(taken), name_of(2));
+  EXPECT_EQ(duel.rec.player(kHuman).graveyard_count, 2) << "both tributes his own";
+
+  board_for(kCpu, build);
+  EXPECT_EQ(name_of(cpu_takes(kHeavy)), name_of(kCpuNever));
+  EXPECT_GT(duel.rec.state.phase_word & 0xFF, TURN_STEP_MAIN) << "the CPU's main phase ended";
 }
 
 // Every monster with a summon procedure of its own, on a board that holds

@@ -230,6 +230,14 @@ int summon_zone_available(const Duel& duel, int player, bool any_tribute) {
   return 0;
 }
 
+bool summon_tribute_allowed(const Duel& duel, int player, int side, int zone, bool own_condition) {
+  if (!zone_can_tribute_for_summon(duel, player, side, zone) &&
+      !(own_condition && zone_can_tribute(duel, player, side, zone)))
+    return false;
+  if (!has_free_zone(duel, player)) return side == player && zone_monster_slot_open(duel, player, zone);
+  return true;
+}
+
 int summon_banish_count(u16 card_number) {
   for (const BanishingSummon& summon : kBanishingSummons)
     if (summon.card_number == card_number) return summon.monsters;

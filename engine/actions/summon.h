@@ -123,6 +123,11 @@ int summon_check_special(Duel& duel, int player, u16 card_index);
 // 1 when the player has a free monster zone or a monster of his own that he
 // may tribute standing in an open slot.
 int summon_zone_available(const Duel& duel, int player, bool any_tribute);
+// Whether the player may take the monster at (side, zone) as a tribute for
+// his summon from the hand (`own_condition`: a summon by the monster's own
+// condition): one a summon may take, and, while no zone of his is free, his
+// own monster in an open slot.
+bool summon_tribute_allowed(const Duel& duel, int player, int side, int zone, bool own_condition);
 // The monsters a graveyard summon removes from play, by card number.
 int summon_banish_count(u16 card_number);
 // Whether a summon by the monster's own condition opens the response window.

@@ -92,12 +92,7 @@ struct Action {
 
 // A monster the acting player may take as a tribute for this summon.
 bool tribute_allowed(const Action& a, int side, int zone) {
-  const int p = a.player();
-  if (!zone_can_tribute_for_summon(a.duel, p, side, zone) && !(a.own && zone_can_tribute(a.duel, p, side, zone)))
-    return false;
-  if (zone_first_free_monster_zone(a.duel, p) < 0)
-    return side == p && zone_monster_slot_open(a.duel, p, zone);
-  return true;
+  return summon_tribute_allowed(a.duel, a.player(), side, zone, a.own);
 }
 
 // A tribute taken with the pointer: true once confirmed.
