@@ -231,6 +231,29 @@ TEST_F(CardTable, AnAlwaysCardIsUsedOnceItsTestsPassAndNotTriedAgainThatTurn) {
   EXPECT_EQ(duel.rec.state.action_mask, 0);
 }
 
+// A move the action menu would not offer the CPU's player is not recorded:
+// the spell it judged worth playing, while the lock of card 1312 holds the
+// player (no spell or trap is activated or set until his next turn).
+TEST_F(CardTable, TheCpuRecordsOnlyAMoveTheMenuWouldOfferItsPlayer) {
+  struct Row {
+    const char* name;
+    bool locked;
+    int recorded;
+  };
+  const Row rows[] = {{"free", false, 1}, {"under the lock", true, 0}};
+  const CpuCardEntry entry{card::kBurn800, J::Always};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    BoardBuilder b = fresh_board();
+    duel.rec.state.turn_word =
+        static_cast<u16>((duel.rec.state.turn_word & ~turn_word::kPhaseMask) | PHASE_MAIN1 << turn_word::kPhaseShift);
+    b.hand(kCpu, {card::kBurn800});
+    if (r.locked) b.card_link(kCpu, kPlayerRecordZone, card::kSpellTrapLock);
+    EXPECT_EQ(cpu_try_main_entry(duel, kCpu, entry), r.recorded);
+    EXPECT_EQ((duel.rec.state.action_mask & action_bits::kExecute) != 0, r.recorded == 1);
+  }
+}
+
 // The continuous trap 1045 (run 1, always), set and ready, in the window of
 // the draw phase's trigger: the CPU answers with it, unless a link of its
 // own with the card is already in the chain, or the traps are negated by
