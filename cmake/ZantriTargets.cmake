@@ -1,5 +1,19 @@
 # Helpers shared by every subsystem's CMakeLists.txt.
 
+# zantri_folders(VAR): the top folder and every folder below it that the
+# build has read, parents before their sub-folders.
+function(zantri_folders var)
+  set(folders)
+  set(pending ${CMAKE_SOURCE_DIR})
+  while(pending)
+    list(POP_FRONT pending folder)
+    list(APPEND folders ${folder})
+    get_property(inside DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${inside})
+  endwhile()
+  set(${var} ${folders} PARENT_SCOPE)
+endfunction()
+
 # zantri_add_subdirs(a b c): add each listed sub-folder that has a CMakeLists.txt.
 function(zantri_add_subdirs)
   foreach(dir ${ARGN})
@@ -63,7 +77,23 @@ function(zantri_test name)
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${T_PREFIX}"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${test_env}")
+    PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${test_env}" FIXTURES_REQUIRED data_tree)
+endfunction()
+
+# Every test reads the build's data tree, or may; the last test of each run,
+# data_tree_as_built, checks that none changed it. It is the clean-up of the
+# fixture `data_tree`, which every test requires, so that ctest runs it after
+# all the others, also in a run of a few of them (-R, -L).
+# zantri_tests_before_the_data_check(): every test this folder adds with
+# add_test requires the fixture; called at the end of each CMakeLists.txt
+# that adds tests so (the top folder's checks that none is missed).
+function(zantri_tests_before_the_data_check)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  list(REMOVE_ITEM tests data_tree_as_built)
+  foreach(test ${tests})
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED data_tree)
+  endforeach()
+  set_property(DIRECTORY PROPERTY ZANTRI_TESTS_BEFORE_THE_DATA_CHECK ${tests})
 endfunction()
 
 # zantri_fuzz(NAME SOURCES a.cpp ... LIBS lib ... [RUNS n] [TIMEOUT s])

@@ -77,3 +77,23 @@ clean_up_check() {
   [ -z "${xpid:-}" ] || kill "$xpid" 2>/dev/null
   [ -n "${KEEP:-}" ] || rm -rf "$work"
 }
+
+# stand_in_dialog_programs: a folder ($work/stand-in, to be put first on the
+# PATH of the programs checked) of programs named as the desktop's dialog
+# programs (zenity, kdialog), each of which notes in $work/dialog-programs
+# that it was called, and fails as a program that cannot show its dialog.
+# A box of the game's own never goes through one, whether or not the real
+# ones are installed: dialog_programs_called is true, and says which were
+# called, once one was.
+stand_in_dialog_programs() {
+  local program
+  mkdir -p "$work/stand-in"
+  for program in zenity kdialog; do
+    printf '#!/bin/sh\necho "%s $*" >>%q\nexit 255\n' "$program" "$work/dialog-programs" >"$work/stand-in/$program"
+    chmod +x "$work/stand-in/$program"
+  done
+}
+dialog_programs_called() {
+  [ -s "$work/dialog-programs" ] || return 1
+  echo "a box came through a dialog program: $(tr '\n' ';' <"$work/dialog-programs")"
+}

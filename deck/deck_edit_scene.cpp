@@ -172,8 +172,7 @@ bool CDeckEditScene::Leave(CImage* target) {
     if (m_file.write && m_file.write() != 0) {
       // Nothing is lost: the deck stays in memory for the rest of the run.
       // The player reads which file could not be written, then leaves.
-      const std::string text = JoinSentences({NoticeText(notice_text::kDeckFileNotSaved, {ShownPath(m_file.path)}),
-                                              NoticeText(notice_text::kDeckKeptForTheRun)});
+      const std::string text = FailedSaveNotice(FailedSave::kOwnDeckOnLeaving, m_file.path);
       m_popups.Push(new CWarningPopup(GetMouse(), OnScreenText(text), kPopupX, kPopupY));
       PlaySound(kErrorSound, 0);
       m_leaveAfterWarning = true;

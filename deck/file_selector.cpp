@@ -548,8 +548,7 @@ void CFileSelector::ExportDeck() {
   } else {
     // Nothing was written: the player is told which file, and may try
     // another name.
-    OpenWarningText(JoinSentences({NoticeText(kTextNotWritten, {ShownPath(DeckPath())}),
-                                   NoticeText(notice_text::kDeckStaysOnScreen)}));
+    OpenWarningText(FailedSaveNotice(FailedSave::kExportedDeck, DeckPath()));
   }
   m_step = kStepNotice;
 }

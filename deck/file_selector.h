@@ -117,7 +117,6 @@ class CFileSelector : public CDeckDialog {
   static constexpr unsigned kTextImportFailed = 4137;
   static constexpr unsigned kTextImportTrimmed = 4138;
   static constexpr unsigned kTextImportForeign = 4139;
-  static constexpr unsigned kTextNotWritten = 4143;
   // Where the name box tells that a typed letter cannot be kept: left of the
   // buttons, below the name's label, in the colour of the frame's hints.
   static constexpr int kNoticeLeft = 13;

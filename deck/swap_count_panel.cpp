@@ -80,7 +80,9 @@ int CSwapCountPanel::NewPlateX(int slide, int w) {
   return kScreenWidth - ((SlideShare(slide - kNewPlateDelay) * w) >> 16);
 }
 
-void CSwapCountPanel::Update() { m_label.SetDigit(std::abs(m_count) - 1); }
+int CSwapCountPanel::CountCell(int count) { return count == 0 ? kZeroCell : std::abs(count) - 1; }
+
+void CSwapCountPanel::Update() { m_label.SetDigit(CountCell(m_count)); }
 
 void CSwapCountPanel::Draw(CImage* target) {
   if (target != nullptr) {
@@ -111,10 +113,9 @@ void CSwapCountPanel::Draw(CImage* target) {
         target->DrawOpaque(picture, f.x, f.y);
       }
     }
-    if (m_count != 0) {
-      m_label.SetPosition(kLabelX, kLabelY);
-      m_label.Draw(target);
-    }
+    // The number stands in the window at every count, 0 included.
+    m_label.SetPosition(kLabelX, kLabelY);
+    m_label.Draw(target);
   }
   m_slide = std::min(m_slide + 1, kSlideEnd);
 }

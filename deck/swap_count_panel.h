@@ -4,7 +4,8 @@
 // left while the count is 0. The panel stands on the screen's right edge: a
 // plate of the count's sign (positive, zero, negative) slides in from the
 // right whenever the sign changes, the plate of the old sign sliding out,
-// under the fixed frame pictures and the number of cards (|count|).
+// under the fixed frame pictures and the number of cards (|count|), which
+// reads 0 at rest, where the legend says the next duel can start.
 #pragma once
 
 #include <array>
@@ -39,9 +40,13 @@ class CSwapCountPanel : public CTask {
   static constexpr int kPlateY = 295;
   static constexpr int kLabelX = 757;
   static constexpr int kLabelY = 339;
-  // The number font's picture of the counts 1-15, and its cell width.
+  // The number font's picture of the counts 1-15 (cells 0-14) and of 0
+  // (the cell after them), and its cell width.
   static constexpr int kDigitsImage = 12;
   static constexpr int kDigitsCellWidth = 26;
+  static constexpr int kZeroCell = kLimit;
+  // The cell of the font picture that shows a count.
+  static int CountCell(int count);
 
   // Count 0, the slide at its end; a screen task with sort key 0. Loads the
   // pictures and makes the two sliding surfaces at the zero plate's size.
@@ -54,7 +59,7 @@ class CSwapCountPanel : public CTask {
   // limits.
   void Sub(int n);
 
-  // The number shows |count| (the blank at 0).
+  // The number shows |count|.
   void Update() override;
   // The plates, the fixed pictures and the number; the slide moves on.
   void Draw(CImage* target) override;

@@ -92,15 +92,26 @@ class SwapPanelDrawTest : public DeckEditorTest {
   }
   // A point of the plates that no fixed picture covers.
   ColorRef PlatePoint() { return Pixel(700, 450); }
+  // The pixels of the number's cell in the count's window that show more
+  // than the screen behind it.
+  int InkInTheWindow() {
+    int ink = 0;
+    for (int y = P::kLabelY; y < P::kLabelY + 24; ++y) {
+      for (int x = P::kLabelX; x < P::kLabelX + P::kDigitsCellWidth; ++x) ink += Pixel(x, y) != kWidgetBackdrop ? 1 : 0;
+    }
+    return ink;
+  }
 
   std::unique_ptr<CSwapCountPanel> made;
 };
 
-TEST_F(SwapPanelDrawTest, TheSignsPlateSlidesInAndAtZeroOnlyTheFixedPicturesRemain) {
+TEST_F(SwapPanelDrawTest, TheSignsPlateSlidesInAndAtZeroOnlyTheFixedPicturesAndTheZeroRemain) {
   CSwapCountPanel& panel = *made;
   ASSERT_NE(TablePicture(*NumberFontTable(), P::kDigitsImage), nullptr);
   Draw();
   EXPECT_EQ(PlatePoint(), kWidgetBackdrop) << "no plate at a count of 0";
+  EXPECT_EQ(panel.Label().GetValue(), P::kZeroCell) << "the window reads 0";
+  EXPECT_GT(InkInTheWindow(), 20) << "the 0 is drawn";
   EXPECT_NE(Pixel(700, 340), kWidgetBackdrop) << "the caption";
   EXPECT_NE(Pixel(700, 560), kWidgetBackdrop) << "the legend";
   EXPECT_FALSE(panel.Label().IsAlive()) << "the panel draws its number itself";
@@ -120,14 +131,16 @@ TEST_F(SwapPanelDrawTest, TheSignsPlateSlidesInAndAtZeroOnlyTheFixedPicturesRema
   EXPECT_EQ(PlatePoint(), positive);
   EXPECT_EQ(panel.Label().GetValue(), 2);
 
-  // Back at 0: the plate slides out over 10 frames, the number goes at once.
+  // Back at 0: the plate slides out over 10 frames, the number reads 0 at
+  // once.
   panel.Sub(3);
   Draw();
   EXPECT_EQ(PlatePoint(), positive) << "the old plate starts where it stood";
-  EXPECT_EQ(panel.Label().GetValue(), -1);
+  EXPECT_EQ(panel.Label().GetValue(), P::kZeroCell);
   Draw(10);
   EXPECT_EQ(PlatePoint(), kWidgetBackdrop);
   EXPECT_NE(Pixel(700, 340), kWidgetBackdrop);
+  EXPECT_GT(InkInTheWindow(), 20) << "the 0 stays";
 
   // A change of sign slides the other plate in.
   panel.Sub(2);

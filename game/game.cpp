@@ -271,7 +271,7 @@ CGame::CGame()
   m_duel->io.shell = &m_duelShell;
   m_saveArchive.SetPlayerNotice([this](std::string_view text) { Notify(std::string(text)); });
   SetSaveFailureNotice(
-      [this](std::string_view path) { Notify(NoticeText(notice_text::kProgressNotSaved, {ShownPath(path)})); });
+      [this](std::string_view path) { Notify(FailedSaveNotice(FailedSave::kProgress, path)); });
   SetSettingsNotWrittenNotice(
       [this] { Notify(NoticeText(notice_text::kSettingsNotWritten, {m_settingsStore.path()})); });
   g_Mouse = &m_mouse;
@@ -502,7 +502,7 @@ void CGame::LoadSaveData() {
           (!playedBefore || kept) && m_saveArchive.WriteOwnDeckFile(deckPath, m_identity.identity()) == 0;
       if (written && kept) deckBackup = *kept;
       if (!written && kept) DropBackupCopy(*kept);
-      if (!written && (!playedBefore || kept)) Notify(NoticeText(notice_text::kDeckNotSaved, {ShownPath(deckPath)}));
+      if (!written && (!playedBefore || kept)) Notify(FailedSaveNotice(FailedSave::kOwnDeckAtStart, deckPath));
     }
   }
   // A deck that lost cards in the trim (cards the collection lacks, numbers
@@ -528,8 +528,7 @@ void CGame::SaveHeldDataAtQuit() {
     const std::string path = m_saveArchive.HeldOwnDeckPath();
     const bool built = !m_saveArchive.HeldOwnDeckIsStandIn();
     if (m_saveArchive.WriteHeldOwnDeck(m_identity.identity()) != 0) {
-      lost.push_back(NoticeText(built ? notice_text::kDeckLostAtQuit : notice_text::kStarterDeckNotSavedAtQuit,
-                                {ShownPath(path)}));
+      lost.push_back(FailedSaveNotice(built ? FailedSave::kOwnDeckAtQuit : FailedSave::kStarterDeckAtQuit, path));
     }
   }
   if (m_systemFile.holds_unsaved() && !m_systemFile.foreign()) {
@@ -537,7 +536,7 @@ void CGame::SaveHeldDataAtQuit() {
     SaveMutexLock lock;
     SealSaveBlock(g_SaveBlock);
     if (m_systemFile.SaveOwn() != 0 && !m_systemFile.FileHolds(g_SaveBlock)) {
-      lost.push_back(NoticeText(notice_text::kProgressLostAtQuit, {ShownPath(m_systemFile.path())}));
+      lost.push_back(FailedSaveNotice(FailedSave::kProgressAtQuit, m_systemFile.path()));
     }
   }
   if (lost.empty()) return;

@@ -29,6 +29,11 @@
 #   xvfb-term-box: a virtual X server; the game starts over a damaged
 #              progress file and tells so in a box: SIGTERM while the box is
 #              open ends the game in order, with status 0, and the box with it.
+# With ZANTRI_DIALOG_PROGRAMS=stand-in, programs named as the desktop's
+# dialog programs (zenity, kdialog) stand first on the game's PATH, and the
+# check fails when one was called: a box the game ends or that is ended
+# under it never comes back through another program. Without it the check
+# runs with whatever the machine has installed.
 # The two screen modes take the screenshot checker as third argument; with
 # ZANTRI_SCREENSHOT_DIR set, the screenshots are kept there as PNG files.
 # Exit 77 means the test was skipped (no Xvfb or window manager here).
@@ -67,6 +72,10 @@ game_stacks() {
 # tests give sanitizer builds, several times slower, a longer limit.
 LIMIT="${ZANTRI_SMOKE_WAIT:-120}"
 . "$(dirname "$0")/../cmake/check_waits.sh"
+if [ "${ZANTRI_DIALOG_PROGRAMS:-}" = stand-in ]; then
+  stand_in_dialog_programs
+  export PATH="$work/stand-in:$PATH"
+fi
 
 if [ "$mode" != headless ]; then
   for tool in Xvfb xwd xwininfo xdotool; do command -v "$tool" >/dev/null || exit 77; done
@@ -189,6 +198,7 @@ expect_clean_end() {
   wait "$gpid"
   local status=$?
   [ "$status" = 0 ] || fail "the game ended with status $status: $(cat "$work/game.log")"
+  ! dialog_programs_called || fail "$(dialog_programs_called): $(cat "$work/game.log")"
   echo "ok: $mode"
   exit 0
 }

@@ -10,6 +10,9 @@
 #                      a player closes, or a stop request to its process)
 # (A start that shows the game ends with status 0: the smoke checks.)
 #   start_failures_test.sh GAME
+# ZANTRI_START_FAILURE_CASES names the groups of cases to run (default all:
+# "plain damaged alone 8-bit"; the check of this check runs one of them on
+# programs that stand in for the game).
 set -u
 game="$(realpath "$1")"
 work="$(mktemp -d)"
@@ -20,6 +23,8 @@ unset WAYLAND_DISPLAY
 # builds); it is waited on, and ends far sooner.
 wait_s="${ZANTRI_SMOKE_WAIT:-120}"
 failures=0
+cases=" ${ZANTRI_START_FAILURE_CASES:-plain damaged alone 8-bit} "
+runs() { [[ "$cases" == *" $1 "* ]]; }
 
 # Runs the game in a fresh home of its own; $1 the case's name, $2 a
 # pattern its output must hold, then the environment changes and the command.
@@ -46,10 +51,12 @@ check() {
 mkdir -p "$work/bare"
 cp "$game" "$work/bare/zantri"
 
-check "no display" "no display" -u DISPLAY -u SDL_VIDEODRIVER "$game" -win
-check "no video driver" "video" SDL_VIDEODRIVER=none_such "$game" -win
-check "no data" "Fatal Error" -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$work/bare/zantri" -win
-check "damaged record" "flcrc" SDL_VIDEODRIVER=dummy "$game" -win
+if runs plain; then
+  check "no display" "no display" -u DISPLAY -u SDL_VIDEODRIVER "$game" -win
+  check "no video driver" "video" SDL_VIDEODRIVER=none_such "$game" -win
+  check "no data" "Fatal Error" -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$work/bare/zantri" -win
+  check "damaged record" "flcrc" SDL_VIDEODRIVER=dummy "$game" -win
+fi
 
 # Damaged or missing installed data: the start checks the card tables and
 # every file it installed, and one the screens or the duels cannot do without
@@ -104,24 +111,26 @@ $(cat "$home/out")" >&2
   fi
   rm -rf "$dir"
 }
-for how in missing empty halved random; do
-  damaged "CARD_Prop $how" "Vask/bin#/CARD_Prop.bin" "$how" -autoduel
-  damaged "title script $how" "Vask/y/title/title.txt" "$how" -win
-done
-damaged "CARD_NameENG random" "Vask/bin#/CARD_NameENG.bin" random -win
-damaged "CARD_IndxENG halved" "Vask/bin#/CARD_IndxENG.bin" halved -autoduel
-# The same check alone, as scripts/test runs it after the suite: every
-# language's tables, the listed files; and the whole tree passes it.
-damaged "CARD_NameSPA random, checked alone" "Vask/bin#/CARD_NameSPA.bin" random --check-data
-damaged "title script halved, checked alone" "Vask/y/title/title.txt" halved --check-data
-damaged "a picture emptied, checked alone" "Vask/y/title/level_up_e.zga" empty --check-data
-(cd "$work" && timeout "$wait_s" env -u ZANTRI_DATA_DIR "$game" --check-data >"$work/whole" 2>&1)
-status=$?
-if [ "$status" -eq 0 ] && grep -q "is whole" "$work/whole" && ! grep -q '^data: .*: ' "$work/whole"; then
-  echo "ok: the whole tree checked alone: status 0"
-else
-  echo "FAIL: the whole tree checked alone: status $status (expected 0): $(cat "$work/whole")" >&2
-  failures=$((failures + 1))
+if runs damaged; then
+  for how in missing empty halved random; do
+    damaged "CARD_Prop $how" "Vask/bin#/CARD_Prop.bin" "$how" -autoduel
+    damaged "title script $how" "Vask/y/title/title.txt" "$how" -win
+  done
+  damaged "CARD_NameENG random" "Vask/bin#/CARD_NameENG.bin" random -win
+  damaged "CARD_IndxENG halved" "Vask/bin#/CARD_IndxENG.bin" halved -autoduel
+  # The same check alone, as scripts/test runs it after the suite: every
+  # language's tables, the listed files; and the whole tree passes it.
+  damaged "CARD_NameSPA random, checked alone" "Vask/bin#/CARD_NameSPA.bin" random --check-data
+  damaged "title script halved, checked alone" "Vask/y/title/title.txt" halved --check-data
+  damaged "a picture emptied, checked alone" "Vask/y/title/level_up_e.zga" empty --check-data
+  (cd "$work" && timeout "$wait_s" env -u ZANTRI_DATA_DIR "$game" --check-data >"$work/whole" 2>&1)
+  status=$?
+  if [ "$status" -eq 0 ] && grep -q "is whole" "$work/whole" && ! grep -q '^data: .*: ' "$work/whole"; then
+    echo "ok: the whole tree checked alone: status 0"
+  else
+    echo "FAIL: the whole tree checked alone: status $status (expected 0): $(cat "$work/whole")" >&2
+    failures=$((failures + 1))
+  fi
 fi
 
 # A missing data folder is told first and alone, also to a player who has
@@ -133,42 +142,66 @@ fi
 alone() {
   local name="$1" folder="$2"
   shift 2
-  local home="$work/alone-$name" common
+  local home="$work/alone-$name" common problem="" status
   common="$home/data/zantri-morvane/Zantri! Morvane Common"
   mkdir -p "$home/config" "$home/data"
-  # An earlier start writes the saves; it is stopped once they are there.
-  (cd "$home" && exec env XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
-    -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$game" -win >"$home/first" 2>&1) &
+  # Both saves, or nothing (and a failure) when either is not there.
+  saves() { [ -f "$common/system.dat" ] && [ -f "$common/deck.vdc" ] && cat "$common/system.dat" "$common/deck.vdc" | md5sum; }
+  # An earlier start writes the saves; it is stopped once they are there,
+  # and ends in order.
+  (cd "$home" && exec env -u ZANTRI_DATA_DIR XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+    XDG_RUNTIME_DIR="$home" SDL_VIDEODRIVER=dummy "$game" -win >"$home/first" 2>&1) &
   local first=$!
-  wait_until "$wait_s" test -s "$common/deck.vdc"
-  end_process "$first"
-  wait "$first" 2>/dev/null
+  written() { [ -s "$common/system.dat" ] && [ -s "$common/deck.vdc" ]; }
+  wait_on "$first" written || problem="the first start wrote no saves"
+  kill -TERM "$first" 2>/dev/null
+  wait_for_end "$first" || { problem="${problem:+$problem, }the first start did not end on a stop request"; end_process "$first"; }
+  wait "$first"
+  status=$?
+  [ "$status" -eq 0 ] || problem="${problem:+$problem, }the first start ended with status $status"
   local saved
-  saved=$(cat "$common/system.dat" "$common/deck.vdc" | md5sum)
+  saved=$(saves) || problem="${problem:+$problem, }no saves to keep"
   (cd "$home" && XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
     timeout "$wait_s" env -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$@" >"$home/out" 2>&1)
-  local status=$?
+  status=$?
   local said
   said=$(head -1 "$home/out")
-  if [ "$status" -eq 1 ] && [ "$said" = "data: $folder: the data folder is missing" ] &&
-    [ "$(grep -c '^data: \|^language: \|deck' "$home/out")" = 1 ] && grep -q "Fatal Error" "$home/out" &&
-    [ "$(cat "$common/system.dat" "$common/deck.vdc" | md5sum)" = "$saved" ]; then
+  [ "$status" -eq 1 ] || problem="${problem:+$problem, }status $status"
+  [ "$said" = "data: $folder: the data folder is missing" ] || problem="${problem:+$problem, }not told first"
+  [ "$(grep -c '^data: \|^language: \|deck' "$home/out")" = 1 ] || problem="${problem:+$problem, }not told alone"
+  grep -q "Fatal Error" "$home/out" || problem="${problem:+$problem, }no box"
+  local kept
+  if ! kept=$(saves); then
+    problem="${problem:+$problem, }the saves are gone"
+  elif [ "$kept" != "$saved" ]; then
+    problem="${problem:+$problem, }the saves changed"
+  fi
+  if [ -z "$problem" ]; then
     echo "ok: $name: status $status, $said"
   else
-    echo "FAIL: $name: status $status (expected 1, the folder $folder told first and alone, the saves kept): \
-$(cat "$home/out")" >&2
+    echo "FAIL: $name: $problem (expected the first start to write the saves and end in order, then status 1, the \
+folder $folder told first and alone, the saves kept): $(cat "$home/first" "$home/out")" >&2
     failures=$((failures + 1))
   fi
 }
-alone "no data" "$work/bare/data/Vask" "$work/bare/zantri" -win
-alone "no card tables' folder" "$work/none-such/Vask" ZANTRI_DATA_DIR="$work/none-such" "$game" -win
+if runs alone; then
+  alone "no data" "$work/bare/data/Vask" "$work/bare/zantri" -win
+  alone "no card tables' folder" "$work/none-such/Vask" ZANTRI_DATA_DIR="$work/none-such" "$game" -win
+fi
 
 # An X server of 8-bit colours, which the game cannot draw in: it says so in
 # a box beside its window and on standard error, naming the desktop's
 # colours, and ends once the box is closed: by a player (the pointer in the
 # box, Return), or by a stop request sent to the box's own process. Either
-# way the game ends as soon as the box goes.
-if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwininfo >/dev/null; then
+# way the game ends as soon as the box goes, and no box comes back through
+# another program: each closing runs with the dialog programs the machine
+# has installed (zenity, kdialog, or none), and with stand-ins of them first
+# on the game's PATH, which fail the case when one is called.
+if ! runs 8-bit; then
+  :
+elif ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v xwininfo >/dev/null; then
+  echo "skipped: 8-bit screen: no Xvfb, xdotool or xwininfo here"
+else
   trap 'end_process "${gpid:-}"; [ -z "${xpid:-}" ] || kill "$xpid" 2>/dev/null; rm -rf "$work"' EXIT
   caption="Zantri! Vexen's Morvane MOD"
   # The box: the window with the game's caption that is not the game's own.
@@ -206,31 +239,39 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwi
     for b in $(box_children); do kill -TERM "$b" 2>/dev/null; done
   }
   if start_xvfb 1024x768x8; then
-    for closing in close_as_a_player stop_the_box; do
-      name="8-bit screen, box closed by $closing"
-      home="$work/8-bit-$closing"
-      mkdir -p "$home/config" "$home/data"
-      (cd "$home" && exec env XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
-        "$game" -win >"$home/out" 2>&1) &
-      gpid=$!
-      box_children() { cat /proc/"$gpid"/task/*/children 2>/dev/null | tr -s ' ' '\n' | grep -v '^$'; }
-      box="no box"
-      if wait_on "$gpid" box_shown; then
-        box="a box"
-        "$closing" || box="a box not closed"
-      fi
-      ended="ended"
-      wait_for_end "$gpid" || { ended="still running after ${wait_s}s"; end_process "$gpid"; }
-      wait "$gpid"
-      status=$?
-      gpid=""
-      if [ "$status" -ne 0 ] && [ "$box" = "a box" ] && [ "$ended" = ended ] && grep -q "8-bit colours" "$home/out"; then
-        echo "ok: $name: status $status, a box, and: $(grep 'video:' "$home/out" | tail -1)"
-      else
-        echo "FAIL: $name: status $status, $box, $ended (expected non-zero, a box closed and the game ended, and \
-the desktop's colours named): $(cat "$home/out")" >&2
-        failures=$((failures + 1))
-      fi
+    stand_in_dialog_programs
+    for dialogs in installed stand-in; do
+      for closing in close_as_a_player stop_the_box; do
+        name="8-bit screen, box closed by $closing, dialog programs $dialogs"
+        home="$work/8-bit-$closing-$dialogs"
+        mkdir -p "$home/config" "$home/data"
+        path="$PATH"
+        [ "$dialogs" = installed ] || path="$work/stand-in:$PATH"
+        rm -f "$work/dialog-programs"
+        (cd "$home" && exec env PATH="$path" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+          XDG_RUNTIME_DIR="$home" "$game" -win >"$home/out" 2>&1) &
+        gpid=$!
+        box_children() { cat /proc/"$gpid"/task/*/children 2>/dev/null | tr -s ' ' '\n' | grep -v '^$'; }
+        box="no box"
+        if wait_on "$gpid" box_shown; then
+          box="a box"
+          "$closing" || box="a box not closed"
+        fi
+        ended="ended"
+        wait_for_end "$gpid" || { ended="still running after ${wait_s}s"; end_process "$gpid"; }
+        wait "$gpid"
+        status=$?
+        gpid=""
+        again=$(dialog_programs_called)
+        if [ "$status" -ne 0 ] && [ "$box" = "a box" ] && [ "$ended" = ended ] && [ -z "$again" ] &&
+          grep -q "8-bit colours" "$home/out"; then
+          echo "ok: $name: status $status, a box, and: $(grep 'video:' "$home/out" | tail -1)"
+        else
+          echo "FAIL: $name: status $status, $box, $ended${again:+, $again} (expected non-zero, a box closed and \
+the game ended, no other box, and the desktop's colours named): $(cat "$home/out")" >&2
+          failures=$((failures + 1))
+        fi
+      done
     done
   else
     echo "FAIL: 8-bit screen: could not start Xvfb: $(cat "$work/xvfb.log")" >&2

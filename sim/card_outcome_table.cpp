@@ -20,10 +20,10 @@ inline constexpr LifePoints kNone{};
 
 constexpr OutcomeRule kOutcomeRules[] = {
     {card::kCoinTossBoardWipe, {kAnyLoss, kNone}, {"*:foe-monster*>*grave", "*:monster*>*grave",
-                                                   "own:deck*>monster*", "own:hand>monster*", "own:deck*>hand"}},
+                                                   "own:deck*>monster*", "*:hand>monster*", "own:deck*>hand"}},
     {card::kFlipBreaksKnightOath, {}, {"*:*spell-up>*grave", "*:*monster-up-def>*monster-up-atk"}},
     {card::kBattleLossSearchAtk1500, {}, {"1 own:deck*>hand"}},
-    {card::kHandDamageStopper, {}, {"own:hand>grave"}},
+    {card::kHandDamageStopper, {}, {"*:hand>*grave"}},
     {card::kAttachedTrapSummonSeraph, {}, {"1 own:deck*>monster*"}},
     {card::kFlipTrapHunterReptile, {}, {"1 *:*spell*>*grave"}},
     {card::kTributeBurnHalfAtk, {kNone, kAnyLoss}, {}},
@@ -36,12 +36,12 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kHitDrawsCard, {}, {"1 own:deck*>hand"}},
     {card::kFlipTrapHunterBrute, {}, {"1 *:*spell*>*grave"}},
     {card::kBanishesBothBattlers, {}, {"*:*monster*>*removed", "*:battle>*removed"}},
-    {card::kFlipBurnPerFoeSpellTrap, {kNone, kAnyLoss}, {}},
+    {card::kFlipBurnPerFoeSpellTrap, {kNone, loss_per(500, Counted::kHisSpellZoneCards)}, {}},
     {card::kEquipAtk1000Recurs, {}, {"1 own:grave>deck-top"}},
     {card::kEquipAtk500Burn, {kNone, loss(500)}, {}},
     {card::kEquipDef800PayReturn, {}, {"1 own:grave>deck-top"}},
     {card::kEquipBoth700Returns, {}, {"1 own:grave>deck-top"}},
-    {card::kSummonNamedPairFromDeck, {}, {"1 own:hand>monster*", "1 own:deck*>monster*"}},
+    {card::kSummonNamedPairFromDeck, {}, {"1 *:hand>monster*", "1 own:deck*>monster*"}},
     {card::kForceFoeToAttackPos, {}, {"1 *:foe-monster*>foe-monster-up-atk"}},
     {card::kEquipAtk700PayReturn, {}, {"1 own:grave>deck-top"}},
     {card::kKnightsToDefence, {}, {"*:*monster-up-atk>*monster-up-def"}},
@@ -78,9 +78,11 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kFlipDestroysNonTrap, {}, {"1 *:*spell*>*grave", "1 *:*field*>*grave"}},
     {card::kReturnsFromGraveEachStandby, {}, {"own:grave>hand"}},
     {card::kGraveReturnsToDeckTop, {}, {"1 own:grave>deck-top"}},
+    // as control of it first passes over, shown for its new controller
+    {card::kControlPaysDamage, {loss(2000), kNone}, {}},
     {card::kFlipPay2000Burn1000, {kNone, loss(1000)}, {}},
     // one at a time: the first ones end above the bottom
-    {card::kLoweredReturnsHand, {}, {"own:hand>deck-bottom", "own:hand>deck"}},
+    {card::kLoweredReturnsHand, {}, {"*:hand>*deck-bottom", "*:hand>*deck"}},
     {card::kSummonDestroysKnight, {}, {"1 *:*monster-up-*>*grave"}},
     {card::kFlipDestroysMonster, {}, {"1 *:*monster*>*grave"}},
     {card::kPay3000MillExtraDeck, {}, {"1 own:extra>grave"}},
@@ -89,9 +91,11 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kBurn1000, {kNone, loss(1000)}, {}},
     {card::kFlipDrawOne, {}, {"1 own:deck*>hand"}},
     {card::kFlipBouncesMonster, {}, {"1 *:*monster*>*hand"}},
+    // as control of it first passes over, shown for its new controller
+    {card::kControlLossGivesLife, {kNone, gain(3000)}, {}},
     // in each standby phase of its controller; handing it over is a cost
     {card::kPassedControlDrains300, {loss(300), kNone}, {}},
-    {card::kFlipMillsFoeFive, {}, {"5 foe:foe-deck*>foe-grave"}},
+    {card::kFlipMillsFoeFive, {}, {"5 *:foe-deck*>*grave"}},
     {card::kBattleLossSearchDef1500, {}, {"1 own:deck*>hand"}},
     {card::kSecondBattlePhase, {}, {"*:foe-spell-up>*grave"}},
     {card::kFlipDestroysTwoSet, {}, {"2 *:*spell-down>*grave", "2 *:*field-down>*grave"}},
@@ -136,19 +140,19 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kThreeCoinsDestroy, {}, {"1 *:foe-monster*>*grave"}},
     {card::kTributeAttackerPyreBoost, {}, {"own:nowhere>monster*"}},
     // drawn, it costs the drawer
-    {card::kFlipShuffleIntoFoeDeck, {loss(1000), kNone}, {"own:monster*>foe-deck*", "foe:hand>monster-up-def"}},
+    {card::kFlipShuffleIntoFoeDeck, {loss(1000), kNone}, {"*:monster*>foe-deck*", "foe:hand>monster-up-def"}},
     {card::kTrioTributeAndReturn, {}, {"own:grave>monster*"}},
     {card::kDestroyBothLoseAtk, {kAnyLoss, kAnyLoss}, {"1 *:*monster-up-*>*grave"}},
-    {card::kBattleDecoys, {}, {"own:deck*>monster-down-def", "own:monster*>monster-down-def"}},
+    {card::kBattleDecoys, {}, {"own:deck*>monster-down-def", "*:monster*>monster-down-def"}},
     {card::kReviveBattleDestroyed, {}, {"1 *:*grave>*monster*"}},
     {card::kRitualSummonsFoeHolder, {}, {"*:hand>*grave", "*:monster*>*grave", "*:hand>monster-up-*"}},
     {card::kRemoveHandCardThreeTurns, {}, {"1 *:foe-hand>*removed"}},
-    {card::kSummonTwoKnightsFromHand, {}, {"2 own:hand>monster*"}},
+    {card::kSummonTwoKnightsFromHand, {}, {"2 *:hand>monster*"}},
     // a card drawn and discarded at once
-    {card::kDrawThreeDiscardTwo, {}, {"3 own:deck*>hand", "2 own:hand>grave", "2 own:deck*>grave"}},
+    {card::kDrawThreeDiscardTwo, {}, {"3 own:deck*>hand", "2 *:hand>*grave", "2 own:deck*>grave"}},
     {card::kSendAllCopiesToGrave, {}, {"*:*deck*>*grave", "*:*hand>*grave", "*:*extra>*grave"}},
     {card::kStealRedirectsAttack, {kAnyLoss, kAnyLoss}, {"*:foe-monster*>monster*", "*:*monster*>battle",
-                                                         "*:battle>*grave", "*:*monster-down-def>*monster-up-def"}},
+                                                         "*:battle>*grave", "*:*monster-down-*>*monster-up-*"}},
     {card::kDestroyLowestAtkFoe, {}, {"1 *:foe-monster-up-*>*grave"}},
     {card::kDestroySummoned1000Atk, {}, {"1 *:foe-monster*>*grave"}},
     {card::kFusionSummonSpell, {}, {"*:hand>*grave", "*:monster*>*grave", "*:extra>monster-up-*"}},
@@ -160,24 +164,26 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kDestroySpellZoneNonTrap, {}, {"1 *:*spell*>*grave", "1 *:*field*>*grave"}},
     {card::kDrawTwo, {}, {"2 own:deck*>hand"}},
     {card::kRemoveTwoFoeGraveMonsters, {}, {"2 foe:foe-grave>foe-removed"}},
-    // and what the summon wakes: a gain of 165, a monster that destroys itself
-    {card::kPaidExtraNormalSummon, {kAnyGain, kAnyGain}, {"own:hand>monster*", "*:monster*>*grave"}},
+    // paid as it resolves where its player is asked then; the summon's
+    // tributes (an opponent's monster lent by 1220 among them) and what the
+    // summon wakes: a monster that destroys itself
+    {card::kPaidExtraNormalSummon, {loss(500), kNone}, {"*:hand>monster*", "*:*monster*>*grave"}},
     {card::kCounterAllMonsterWipe, {}, {"*:foe-monster*>*grave"}},
     {card::kCounterFoeMonsterWipe, {}, {"*:foe-monster*>*grave"}},
     {card::kDiscardDestroyMonster, {}, {"1 *:*monster*>*grave"}},
     {card::kRemoveFiveGraveCards, {}, {"5 *:*grave>*removed"}},
-    {card::kDiscardUpToThreeMonsters, {}, {"3 own:hand>grave"}},
+    {card::kDiscardUpToThreeMonsters, {}, {"3 *:hand>*grave"}},
     {card::kRevivalLock, {}, {"*:*monster*>*grave"}},
     {card::kHalfLifeNegateAny, {}, {"*:*monster*>*grave", "*:*spell*>*grave", "*:*field*>*grave"}},
     {card::kDiscardNegateSpell, {}, {"*:foe-spell*>*grave", "*:foe-field*>*grave"}},
     {card::kPay1000NegateTrap, {}, {"*:foe-spell*>*grave"}},
     {card::kTributeNegateSummon, {}, {"*:*monster*>*grave"}},
-    {card::kBurn500PerFoeMonster, {kNone, kAnyLoss}, {}},
+    {card::kBurn500PerFoeMonster, {kNone, loss_per(500, Counted::kHisMonsters)}, {}},
     {card::kFusionSummonSpellAlt, {}, {"*:hand>*grave", "*:monster*>*grave", "*:extra>monster-up-*"}},
     {card::kDestroyAllFaceUpStorm, {}, {"*:*monster-up-*>*grave"}},
     {card::kDestroyAllFaceUpBeast, {}, {"*:*monster-up-*>*grave"}},
-    {card::kDiscardCounter, {kNone, kAnyLoss}, {}},
-    {card::kBurn200PerFoeHandCard, {kNone, kAnyLoss}, {}},
+    {card::kDiscardCounter, {kNone, loss_per(500, Counted::kUnseen)}, {}},
+    {card::kBurn200PerFoeHandCard, {kNone, loss_per(200, Counted::kHisHand)}, {}},
     {card::kSearchFusionSummonSpell, {}, {"1 own:deck*>hand"}},
     {card::kEquip500ReturnsToDeckTop, {}, {"own:grave>deck-top"}},
     {card::kFoeAttackerToDefence, {}, {"1 *:foe-monster-up-atk>foe-monster-up-def"}},
@@ -189,10 +195,10 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kDestroySpellTrapAndField, {}, {"*:*spell*>*grave", "*:*field*>*grave"}},
     {card::kCounterSpellZoneWipe, {}, {"*:foe-spell*>*grave", "*:foe-field*>*grave"}},
     // a card for each copy in force, under one show
-    {card::kMillOnAttack, {}, {"foe:foe-deck*>foe-grave"}},
+    {card::kMillOnAttack, {}, {"*:foe-deck*>*grave"}},
     {card::kStandbyFlipAllPositions, {}, {"*:*monster*>*monster-up-*", "*:*monster-down-atk>*monster-down-def"}},
     {card::kDrawOneFoeGains1000, {kNone, gain(1000)}, {"1 own:deck*>hand"}},
-    {card::kAttackToll, {kAnyLoss, kNone}, {}},
+    {card::kAttackToll, {loss_per(500, Counted::kCopiesInForce), kNone}, {}},
     {card::kDiscardFiveWipeField, {}, {"*:*monster*>*grave", "*:*spell*>*grave", "*:*field*>*grave"}},
     // in each of the opponent's standby phases
     {card::kEquipTakesFoeControl, {kNone, gain(1000)}, {}},
@@ -200,15 +206,18 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kPay1000DiscardFoeChoice, {}, {"1 *:foe-hand>*grave"}},
     {card::kPay1000FoeDiscardsTwo, {}, {"2 *:foe-hand>*grave"}},
     {card::kDiscardTwoTurnFaceDown, {}, {"1 *:*monster-up-*>*monster-down-*"}},
-    {card::kShuffleFoeHandCard, {}, {"1 foe:foe-hand>foe-deck*"}},
-    {card::kHandToll, {kAnyLoss, kNone}, {"own:hand>*", "*:monster*>*grave"}},
+    {card::kShuffleFoeHandCard, {}, {"1 *:foe-hand>*deck*"}},
+    // the card played from the hand, and the tributes of a summon from it (an
+    // opponent's monster lent by 1220 among them)
+    {card::kHandToll, {loss_per(500, Counted::kCopiesInForce), kNone}, {"*:hand>*", "*:*monster*>*grave"}},
     {card::kDestroyAnySpellZoneCard, {}, {"1 *:*spell*>*grave", "1 *:*field*>*grave"}},
     {card::kReturnSpellZonesToHand, {}, {"*:*spell*>*hand", "*:*field*>*hand"}},
     {card::kOneOfFiveFromDeck, {}, {"1 own:deck*>hand", "4 own:deck*>grave"}},
     {card::kSpellFromFoeGrave, {}, {"1 foe:foe-grave>hand"}},
-    {card::kGain300PerMonster, {kAnyGain, kNone}, {}},
+    {card::kGain300PerMonster, {gain_per(300, Counted::kFieldMonsters), kNone}, {}},
     {card::kBlocksOpponent, {kNone, gain(1000)}, {}},
-    {card::kDestroyThenSetFromHand, {}, {"1 *:foe-spell*>*grave", "1 *:foe-field*>*grave", "1 own:hand>spell-down"}},
+    {card::kDestroyThenSetFromHand, {}, {"1 *:foe-spell*>*grave", "1 *:foe-field*>*grave", "1 *:hand>spell-down",
+                                          "1 *:hand>field-down", "1 *:field*>*grave"}},
     {card::kBoundRevivalTrap, {}, {"1 own:grave>monster-up-atk"}},
     {card::kDestroyChosenAttribute, {}, {"*:*monster-up-*>*grave"}},
     {card::kGainAttackerAtk, {kAnyGain, kNone}, {}},
@@ -240,16 +249,17 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kStrongAttackBan, {loss(100), kNone}, {}},
     {card::kSpellLossDestroysCard, {}, {"1 *:*spell*>*grave", "1 *:*field*>*grave"}},
     {card::kTrapLossDestroysCard, {}, {"1 *:*spell*>*grave", "1 *:*field*>*grave"}},
-    {card::kGain1000OnDamage, {kAnyGain, kNone}, {}},
+    {card::kGain1000OnDamage, {gain_per(500, Counted::kOwnGraveCopies, 1000), kNone}, {}},
     {card::kDrawTwoOnFoeExtraDraw, {}, {"2 own:deck*>hand"}},
     {card::kFoeMatchesDiscards, {}, {"*:foe-hand>*grave"}},
     // its upkeep: a monster tributed
     {card::kTypeCannotAttack, {}, {"*:*monster*>*grave"}},
     {card::kAddThreeNormalsFromGrave, {}, {"3 own:grave>hand"}},
     // a monster back in its hand and set again shows as one move between monster zones
-    {card::kBounceAllResetFaceDown, {}, {"*:*monster*>*hand", "*:*monster*>*extra", "own:hand>monster-down-def",
-                                         "foe:foe-hand>foe-monster-down-def", "*:*monster*>*monster-down-def"}},
-    {card::kFlipAllBurn500PerEffect, {kNone, kAnyLoss}, {"*:*monster-down-def>*monster-up-def"}},
+    {card::kBounceAllResetFaceDown, {}, {"*:*monster*>*hand", "*:*monster*>*extra", "*:hand>monster-down-def",
+                                         "*:foe-hand>foe-monster-down-def", "*:*monster*>*monster-down-def"}},
+    {card::kFlipAllBurn500PerEffect, {kNone, loss_per(500, Counted::kFieldFaceUpEffectMonsters)},
+     {"*:*monster-down-def>*monster-up-def"}},
     // its upkeep
     {card::kSpellNegator, {loss(700), kNone}, {}},
     {card::kRemoveSetMonsterCopies, {}, {"1 *:*monster-down-*>*removed", "*:*deck*>*removed"}},
@@ -260,7 +270,7 @@ constexpr OutcomeRule kOutcomeRules[] = {
                                          "*:*monster*>*monster-down-def", "*:*monster*>*grave",
                                          "own:deck*>monster-down-def", "foe:foe-deck*>foe-monster-down-def",
                                          "own:deck*>grave", "foe:foe-deck*>foe-grave"}},
-    {card::kEquipsAttackerGainsHalfAtk, {kAnyGain, kNone}, {"own:monster*>spell-up"}},
+    {card::kEquipsAttackerGainsHalfAtk, {kAnyGain, kNone}, {"*:monster*>spell-up"}},
     {card::kChangeFoePositions, {}, {"*:foe-monster-up-*>foe-monster-up-*"}},
     {card::kGainDirectDamage, {kAnyGain, kNone}, {}},
     {card::kSerpentEquipAtk700, {}, {"*:*monster*>*grave"}},
@@ -271,40 +281,40 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kHalfLifeForViper, {}, {"1 own:deck*>monster*"}},
     {card::kDestroyAndGiveMonster, {}, {"1 *:foe-monster*>*grave", "1 *:monster*>foe-monster*"}},
     {card::kAttackBackfireDamage, {kNone, kAnyLoss}, {}},
-    {card::kDiscardAndRedrawHands, {}, {"*:hand>*grave", "*:foe-hand>*grave", "own:deck*>hand",
-                                        "foe:foe-deck*>foe-hand"}},
+    {card::kDiscardAndRedrawHands, {}, {"*:hand>*grave", "*:foe-hand>*grave", "*:deck*>hand",
+                                        "*:foe-deck*>foe-hand"}},
     {card::kTokenPerFreeZone, {}, {"own:nowhere>monster-up-def"}},
     {card::kSummonFetchesRam, {}, {"1 own:deck*>hand"}},
     {card::kDestroyRevivesMaterial, {}, {"own:grave>monster*"}},
     {card::kBecomesWeakeningEquip, {}, {"own:grave>spell-up"}},
     {card::kFlipTurnsAttackOnAlly, {kAnyLoss, kAnyLoss}, {"*:monster-down-def>monster-up-def", "*:*monster*>battle",
-                                                          "*:battle>*grave", "*:*monster-down-def>*monster-up-def"}},
+                                                          "*:battle>*grave", "*:*monster-down-*>*monster-up-*"}},
     {card::kFourTokenWall, {}, {"4 own:nowhere>monster-up-def"}},
     {card::kSweepLowerDefFoes, {}, {"*:foe-monster*>*grave"}},
     {card::kFlipStealsUndead, {}, {"*:foe-monster*>monster*"}},
     {card::kFlipBothDiscard, {}, {"1 *:hand>*grave", "1 *:foe-hand>*grave"}},
     {card::kDeathStealsViaTether, {}, {"own:deck*>spell-up", "own:deck*>grave", "*:foe-monster*>monster*"}},
-    {card::kControlTether, {}, {"own:spell*>deck*"}},
+    {card::kControlTether, {}, {"*:spell*>*deck*"}},
     {card::kAvengeFallenMonster, {}, {"1 *:*monster*>*grave"}},
     {card::kLowLifeDrain500, {kNone, loss(500)}, {}},
     {card::kCoinTossRefillHand, {}, {"own:deck*>hand"}},
-    {card::kDamageReprisal700, {kNone, kAnyLoss}, {}},
+    {card::kDamageReprisal700, {kNone, loss_per(300, Counted::kOwnGraveCopies, 700)}, {}},
     {card::kGainLifeAfterDraws, {gain(500), kNone}, {}},
-    {card::kGraveSendBurn300, {kAnyLoss, kAnyLoss}, {}},
+    {card::kGraveSendBurn300, {loss_per(300, Counted::kUnseen), loss_per(300, Counted::kUnseen)}, {}},
     {card::kFlipSummonsCopy, {}, {"1 own:deck*>monster-down-def"}},
     // the standby loss goes to the turn player
     {card::kClearFieldsDrain500, {loss(500), kNone, true}, {"*:*field*>*grave"}},
     {card::kBothGainLife1000, {gain(1000), gain(1000)}, {}},
     {card::kRecycleHandRedraw, {}, {"own:monster*>deck*", "own:hand>deck*", "own:deck*>hand", "own:monster*>hand"}},
     {card::kShiftTargetOrAttack, {kAnyLoss, kAnyLoss}, {"*:monster-down-def>monster-up-def", "*:*monster*>battle",
-                                                        "*:battle>*grave", "*:*monster-down-def>*monster-up-def"}},
+                                                        "*:battle>*grave", "*:*monster-down-*>*monster-up-*"}},
     {card::kTributeLevelUpPyre, {}, {"1 own:deck*>monster*"}},
     {card::kRemoveUntilStandby, {}, {"1 *:monster*>*removed"}},
     {card::kSpellNegateUnlessDiscard, {}, {"*:foe-spell*>*grave", "*:foe-field*>*grave", "*:foe-hand>*grave"}},
     {card::kEndPurgeLowLevel, {}, {"*:*monster-up-*>*grave"}},
     {card::kDiscardSpellBurn500, {kNone, loss(500)}, {}},
     {card::kRevealsSetMonster, {}, {"*:foe-monster-down-def>foe-monster-up-atk"}},
-    {card::kHoldsFallenAttacker, {}, {"1 foe:foe-grave>spell-up"}},
+    {card::kHoldsFallenAttacker, {}, {"1 *:*grave>spell-up"}},
     {card::kFlipChangesPosition, {}, {"1 *:*monster-up-*>*monster-up-*"}},
     {card::kAbsorbsFoeMonster, {}, {"*:foe-monster*>spell*", "*:foe-monster*>*grave"}},
     {card::kFlipDestroysSetEffect, {}, {"1 *:foe-monster-down-def>*grave"}},
@@ -312,7 +322,7 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kRevivesItsKill, {}, {"1 *:*grave>monster*"}},
     {card::kDefendsAfterAttack, {}, {"*:monster-up-atk>monster-up-def"}},
     {card::kPayToReviveNextTurn, {}, {"1 own:grave>monster*"}},
-    {card::kOneOfThreeFromHand, {}, {"own:hand>grave", "own:hand>monster*"}},
+    {card::kOneOfThreeFromHand, {}, {"*:hand>*grave", "*:hand>monster*"}},
     {card::kRitualEightLevels, {}, {"*:hand>*grave", "*:monster*>*grave", "*:hand>monster-up-*"}},
     {card::kSpellOwnerDrain500, {kNone, loss(500), true}, {}},
     {card::kEquipLockDrain500, {kNone, loss(500), true}, {}},
@@ -324,7 +334,7 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kSummonWipesMonsters, {}, {"*:*monster*>*grave"}},
     {card::kOwnSummonBan, {}, {"own:nowhere>monster*"}},
     {card::kRedirectsToWeaver, {kAnyLoss, kAnyLoss}, {"*:*monster*>battle", "*:battle>*grave",
-                                                      "*:*monster-down-def>*monster-up-def"}},
+                                                      "*:*monster-down-*>*monster-up-*"}},
     {card::kGraveSummonDraw, {}, {"1 own:deck*>hand"}},
     {card::kFallenToDeckTop, {}, {"1 own:grave>deck-top"}},
     // its upkeep: a monster tributed
@@ -352,27 +362,27 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kGraveSummonOffer, {}, {"1 foe:foe-grave>foe-monster*"}},
     {card::kFlipBouncesTwo, {}, {"2 *:*spell*>*hand", "2 *:*field*>*hand"}},
     {card::kAttackDeflector, {kAnyLoss, kAnyLoss}, {"*:monster-down-def>monster-up-def", "*:*monster*>battle",
-                                                    "*:battle>*grave", "*:*monster-down-def>*monster-up-def"}},
+                                                    "*:battle>*grave", "*:*monster-down-*>*monster-up-*"}},
     {card::kFlipReclaimsTwo, {}, {"2 own:grave>hand"}},
     {card::kTributeNegatesSpell, {}, {"*:foe-spell*>*grave", "*:foe-field*>*grave"}},
     {card::kSummonBanFusion, {}, {"*:monster*>*grave"}},
     {card::kGathersAllEquips, {}, {"*:*spell*>*grave"}},
     // a letter taken by the tripwire costs 2000
-    {card::kFourLettersWin, {loss(2000), kNone}, {"own:deck*>spell-up", "own:hand>spell-up"}},
+    {card::kFourLettersWin, {loss(2000), kNone}, {"own:deck*>spell-up", "*:hand>spell-up"}},
     {card::kForcesOtherAttacker, {kAnyLoss, kAnyLoss}, {"*:foe-monster*>foe-monster-up-atk", "*:*monster*>battle",
-                                                        "*:battle>*grave", "*:*monster-down-def>*monster-up-def"}},
+                                                        "*:battle>*grave", "*:*monster-down-*>*monster-up-*"}},
     {card::kTargetSpellCounter, {}, {"*:foe-spell*>*grave", "*:foe-field*>*grave"}},
     {card::kBanishCountDestroys, {}, {"1 *:*monster-up-*>*grave"}},
-    {card::kBanishedFoeDrain100, {kNone, kAnyLoss}, {}},
+    {card::kBanishedFoeDrain100, {kNone, loss_per(100, Counted::kHisRemovedMonsters)}, {}},
     {card::kDieLevelPurge, {}, {"*:*monster-up-*>*grave"}},
     {card::kUnstoppableBounce, {}, {"1 *:foe-spell*>*hand", "1 *:foe-field*>*hand"}},
-    {card::kProbesSetCard, {}, {"own:spell*>deck*", "*:*spell-down>*grave", "*:*spell-down>*spell-up"}},
+    {card::kProbesSetCard, {}, {"*:spell*>*deck*", "*:*spell-down>*grave", "*:*spell-down>*spell-up"}},
     {card::kDefuseMonster, {}, {"*:*monster*>*extra", "own:grave>monster*"}},
-    {card::kBanishingFusion, {}, {"*:foe-field-up>*grave", "own:hand>removed", "own:monster*>removed",
+    {card::kBanishingFusion, {}, {"*:foe-field-up>*grave", "*:hand>*removed", "*:monster*>*removed",
                                   "own:extra>monster-up-*"}},
     {card::kEquipDoomsMonster, {}, {"*:*monster*>*grave"}},
     {card::kBanishedToGrave, {}, {"3 own:removed>grave"}},
-    {card::kHandDamageStopperReprint, {}, {"own:hand>grave"}},
+    {card::kHandDamageStopperReprint, {}, {"*:hand>*grave"}},
     {card::kFourTokenWallReprint, {}, {"4 own:nowhere>monster-up-def"}},
 };
 
@@ -457,24 +467,37 @@ bool names_move(const OutcomeRule& rule, const CardMove& m, int player, bool fac
   return named_by(rule, m, player, face_up_sets) >= 0;
 }
 
-// The cards that leave with a card that left the field: the guards of the
-// field that shields them, the world-bound monsters of the permit.
+// The cards that leave with another card that left the field: the guards of
+// the field that shields them, the world-bound monsters of the permit, the
+// letters and the card that places them (each takes the others along).
 struct Dependents {
-  engine::u16 leaver;
-  std::array<engine::u16, 4> followers;
+  std::array<engine::u16, 5> leavers;
+  std::array<engine::u16, 5> followers;
 };
+constexpr std::array<engine::u16, 5> kLettersAndTheirCard = {card::kFourLettersWin, card::kFirstLetter, card::kSecondLetter,
+                                                             card::kThirdLetter, card::kLastLetter};
 constexpr Dependents kDependents[] = {
-    {card::kFieldFiendUpWyrmDown, {card::kSanctumNoBattleDamage}},
-    {card::kWorldPermit, {card::kWorldBound, card::kWorldBoundSorcerer, card::kWorldBoundReptile, card::kWorldBoundAvian}},
+    {{card::kFieldFiendUpWyrmDown}, {card::kSanctumNoBattleDamage}},
+    {{card::kWorldPermit}, {card::kWorldBound, card::kWorldBoundSorcerer, card::kWorldBoundReptile, card::kWorldBoundAvian}},
+    {kLettersAndTheirCard, kLettersAndTheirCard},
 };
 
 // The moves a card makes by its own rule in the step of another card's
-// effect: a monster summoned in attack position that goes to defence.
+// effect: a monster summoned in attack position that goes to defence, a set
+// monster that turns itself face up to stop an effect, a monster destroyed
+// as it is normal summoned (from the hand to the graveyard in one effect).
 struct OwnMove {
   engine::u16 card;
   const char* move;
 };
-constexpr OwnMove kOwnMoves[] = {{card::kDefenceAttacker, "*:*monster-up-atk>*monster-up-def"}};
+constexpr OwnMove kOwnMoves[] = {{card::kDefenceAttacker, "*:*monster-up-atk>*monster-up-def"},
+                                 {card::kFaceDownRepelsEffects, "*:*monster-down-*>*monster-up-*"},
+                                 {card::kSelfDestroysOnSummon, "*:hand>*grave"}};
+
+// The moves another card's rule makes inside an effect, as its show there
+// tells: the monsters drawn under the purge's lasting rule, sent to the
+// graveyard.
+constexpr OwnMove kMovesOfShownRules[] = {{card::kPurgeFoeStrongMonsters, "*:*deck*>*grave"}};
 
 bool in_field_zone(const CardSpot& spot) { return spot.location >= 0 && spot.location <= 10; }
 bool in_graveyard_or_removed(const CardSpot& spot) {
@@ -485,35 +508,80 @@ bool same_card(engine::u16 a, engine::u16 b) { return a % CARD_SECOND_PRINTING =
 // The moves that are not the card's own doing: the card itself leaving the
 // field or the hand for the graveyard (a spell once it resolved, a monster
 // that pays with itself), a card attached to a monster that left the field
-// following it, and a move another card makes by its own rule.
+// following it, and a move another card makes by its own rule (the card
+// itself moving, or a card shown inside the effect moving others).
 bool follows(const CardOutcome& o, const CardMove& m) {
   if (std::ranges::any_of(kOwnMoves, [&](const OwnMove& own) {
         return same_card(m.number, own.card) && matches(own.move, move_name(m, o.player));
       }))
     return true;
-  if (same_card(m.number, o.number) && (in_field_zone(m.from) || m.from.location == engine::LOC_HAND) &&
+  if (std::ranges::any_of(kMovesOfShownRules, [&](const OwnMove& rule) {
+        return std::ranges::any_of(o.shown_inside, [&](engine::u16 shown) { return same_card(shown, rule.card); }) &&
+               matches(rule.move, move_name(m, o.player));
+      }))
+    return true;
+  if (o.acted_by(m.handle) && (in_field_zone(m.from) || m.from.location == engine::LOC_HAND) &&
       in_graveyard_or_removed(m.to))
     return true;
   if (!in_field_zone(m.from) || !in_graveyard_or_removed(m.to)) return false;
   if (m.link_left || m.orphaned || m.chain_card) return true;
+  const auto among = [](const std::array<engine::u16, 5>& cards, engine::u16 number) {
+    return std::ranges::any_of(cards, [&](engine::u16 c) { return c != 0 && same_card(c, number); });
+  };
   return std::ranges::any_of(kDependents, [&](const Dependents& d) {
-    return std::ranges::find(d.followers, m.number) != d.followers.end() &&
-           std::ranges::any_of(o.moves, [&](const CardMove& other) {
-             return same_card(other.number, d.leaver) && in_field_zone(other.from) && !in_field_zone(other.to);
+    return among(d.followers, m.number) && std::ranges::any_of(o.moves, [&](const CardMove& other) {
+             return other.handle != m.handle && among(d.leavers, other.number) && in_field_zone(other.from) &&
+                    !in_field_zone(other.to);
            });
   });
 }
 
-// Whether a player's change fits what the text names: no change where it
-// names none, its amount (or a loss cut short by life points at 0), or a
-// change of its sign.
-bool fits(LifePoints named, int change, int after) {
+// The cards a text counts for an amount per card, `side` the player whose
+// life points change; -1 for a count the board does not show.
+int counted_cards(const CardOutcome& o, Counted counted, std::size_t side) {
+  const SideCounts& his = o.counts_before[side];
+  const auto both = [](const std::array<SideCounts, 2>& counts, int SideCounts::*count) {
+    return counts[0].*count + counts[1].*count;
+  };
+  switch (counted) {
+    case Counted::kNothing: return 0;
+    case Counted::kHisMonsters: return his.monsters;
+    case Counted::kHisSpellZoneCards: return his.spell_zone_cards;
+    case Counted::kHisHand: return his.hand;
+    case Counted::kHisRemovedMonsters: return his.removed_monsters;
+    case Counted::kFieldMonsters: return both(o.counts_before, &SideCounts::monsters);
+    case Counted::kFieldFaceUpEffectMonsters: return both(o.counts_after, &SideCounts::face_up_effect_monsters);
+    case Counted::kCopiesInForce: return both(o.counts_before, &SideCounts::copies_in_force);
+    case Counted::kOwnGraveCopies: return o.counts_before[static_cast<std::size_t>(o.player & 1)].grave_copies;
+    case Counted::kUnseen: break;
+  }
+  return -1;
+}
+
+// Whether the change of a player's life points fits what the text names:
+// no change where it names none, its amount (or one cut short by life points
+// at 0, or by a gain that stops at the most), its amount for the cards it
+// counts, or a change of its sign.
+bool fits(LifePoints named, const CardOutcome& o, std::size_t side) {
   constexpr int kMostLifePoints = 65535;  // a gain stops there
+  const int change = o.life[side], after = o.life_after[side];
   if (!named.named()) return change == 0;
   if (named.any) return change == 0 || named.amount == 0 || (change > 0) == (named.amount > 0);
-  const bool cut_short = named.amount < 0 ? after == 0 && change <= 0 && change >= named.amount
-                                          : after == kMostLifePoints && change >= 0 && change <= named.amount;
-  return change == named.amount || cut_short;
+  const auto cut_short = [&](int amount) {
+    return amount < 0 ? after == 0 && change <= 0 && change >= amount
+                      : after == kMostLifePoints && change >= 0 && change <= amount;
+  };
+  if (named.per_card == 0) return change == named.amount || cut_short(named.amount);
+  const int cards = counted_cards(o, named.counted, side);
+  if (cards >= 0) {
+    const int amount = named.amount + named.per_card * cards;
+    return change == amount || cut_short(amount);
+  }
+  // Unseen: the first amount and a whole number of cards (none: no change);
+  // or a change cut short, of any number of them.
+  const int rest = change - named.amount;
+  const bool whole = rest % named.per_card == 0 && rest / named.per_card >= 0;
+  return whole || cut_short(named.per_card > 0 ? kMostLifePoints : -kMostLifePoints);
 }
 
 bool changes_life(const CardOutcome& o) { return o.life[0] != 0 || o.life[1] != 0; }
@@ -522,15 +590,15 @@ bool changes_life(const CardOutcome& o) { return o.life[0] != 0 || o.life[1] != 
 bool life_agrees(const LifeChange& life, const CardOutcome& o) {
   const auto own = static_cast<std::size_t>(o.player & 1);
   const std::size_t foe = own ^ 1;
-  const auto agree = [&](std::size_t a, std::size_t b) {
-    return fits(life.own, o.life[a], o.life_after[a]) && fits(life.foe, o.life[b], o.life_after[b]);
-  };
+  const auto agree = [&](std::size_t a, std::size_t b) { return fits(life.own, o, a) && fits(life.foe, o, b); };
   return agree(own, foe) || (life.either_player && agree(foe, own));
 }
 
 std::string amount_words(LifePoints p) {
   if (!p.named()) return "0";
   if (p.any) return p.amount > 0 ? "a gain" : p.amount < 0 ? "a loss" : "any";
+  if (p.per_card != 0)
+    return (p.amount != 0 ? std::to_string(p.amount) + " and " : "") + std::to_string(p.per_card) + " a card counted";
   return std::to_string(p.amount);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/flow/player_requests.h"
 #include "engine/state/board_fixture.h"
 #include "engine/state/board_lists.h"
+#include "sim/card_decks.h"
 #include "sim/card_outcome_table.h"
 #include "sim/duel_sim.h"
 
@@ -25,6 +26,7 @@ constexpr int kLocDeck = 13;
 constexpr int kLocHand = 11;
 constexpr int kLocGrave = 14;
 constexpr int kSpellZone = 5;
+constexpr std::int8_t kFieldZone = 10;
 
 CardSpot in_deck(int side, int index, int count) {
   return {.side = static_cast<std::int8_t>(side), .location = kLocDeck, .index = static_cast<std::uint8_t>(index),
@@ -36,9 +38,13 @@ CardSpot in_monster_zone(int side, bool face_up, bool defence) {
 }
 CardSpot in_spell_zone(int side) { return {.side = static_cast<std::int8_t>(side), .location = kSpellZone, .face_up = true}; }
 
-// A card of the owner moved; `number` says which card.
-CardMove move(int owner, CardSpot from, CardSpot to, engine::u16 number = 1) {
-  return {.index = 1, .number = number, .handle = 2, .owner = owner, .from = from, .to = to};
+// The card whose effect an outcome is, and another card.
+constexpr engine::CardHandle kItself = 40;
+constexpr engine::CardHandle kAnotherCard = 2;
+
+// A card of the owner moved; `number` says which card, `handle` which instance.
+CardMove move(int owner, CardSpot from, CardSpot to, engine::u16 number = 1, engine::CardHandle handle = kAnotherCard) {
+  return {.index = 1, .number = number, .handle = handle, .owner = owner, .from = from, .to = to};
 }
 
 CardOutcome outcome(engine::u16 number, int player, std::array<int, 2> life, std::vector<CardMove> moves,
@@ -50,8 +56,19 @@ CardOutcome outcome(engine::u16 number, int player, std::array<int, 2> life, std
   o.life = life;
   o.life_after = life_after;
   o.moves = std::move(moves);
+  o.acting = {kItself};
   return o;
 }
+
+// An outcome whose text counts cards: `counts` the board as the effect
+// began (and ended).
+CardOutcome counting(CardOutcome o, std::array<SideCounts, 2> counts) {
+  o.counts_before = o.counts_after = counts;
+  return o;
+}
+SideCounts monsters(int n) { return {.monsters = n}; }
+SideCounts copies_in_force(int n) { return {.copies_in_force = n}; }
+SideCounts grave_copies(int n) { return {.grave_copies = n}; }
 
 // The most life points a player holds, and his life points before a gain
 // that stops there.
@@ -76,7 +93,10 @@ TEST(CardOutcomeTable, JudgesEachEffectByWhatTheTextNames) {
     o.turned = turned;
     return o;
   };
-  const CardOutcome turned = one_player(outcome(card::kBurn200PerFoeHandCard, 0, {-600, 0}, {}), true);
+  // 200 for each card in the hand of the player it strikes: three.
+  const CardOutcome turned = one_player(
+      counting(outcome(card::kBurn200PerFoeHandCard, 0, {-600, 0}, {}), {SideCounts{.hand = 3}, SideCounts{.hand = 5}}),
+      true);
   const auto draws = [](engine::u16 number, int cards) {
     std::vector<CardMove> moves;
     for (int i = 0; i < cards; ++i) moves.push_back(move(0, in_deck(0, 0, 20), in(0, kLocHand)));
@@ -95,6 +115,16 @@ TEST(CardOutcomeTable, JudgesEachEffectByWhatTheTextNames) {
   gain_and_own_move.resolved = false;
   CardOutcome gain_and_other_move = gain_and_own_move;
   gain_and_other_move.moves[0].number = card::kNormalWyrm1350;
+  CardOutcome drawn_under_the_purge =
+      outcome(card::kTrapDrawsOne, 0, {0, 0}, {move(0, in_deck(0, 0, 20), in(0, kLocGrave))});
+  drawn_under_the_purge.shown_inside = {card::kPurgeFoeStrongMonsters};
+  const auto letter_and = [](engine::u16 other) {
+    return outcome(card::kDestroySpellZoneNonTrap, 0, {0, 0},
+                   {move(1, in_spell_zone(1), in(1, kLocGrave), card::kFirstLetter, 3),
+                    move(1, in_spell_zone(1), in(1, kLocGrave), other, 5)});
+  };
+  const CardOutcome letter_and_its_card = letter_and(card::kFourLettersWin);
+  const CardOutcome letter_and_a_spell = letter_and(card::kQuickDef500);
   CardOutcome set_face_up = outcome(card::kGraveSummonSpell, 0, {0, 0},
                                     {move(0, in(0, kLocGrave), in_monster_zone(0, true, true))});
   set_face_up.face_up_sets = true;
@@ -147,6 +177,11 @@ TEST(CardOutcomeTable, JudgesEachEffectByWhatTheTextNames) {
        outcome(card::kTributeNegateSummon, 0, {0, 0}, {move(0, in_monster_zone(0, true, false), in(0, kLocGrave))}),
        false, true},
       {"1039 turned on its own player by a reflecting card", turned, false, true},
+      {"1039 turned, counting the other player's hand",
+       one_player(counting(outcome(card::kBurn200PerFoeHandCard, 0, {-1000, 0}, {}),
+                           {SideCounts{.hand = 3}, SideCounts{.hand = 5}}),
+                  true),
+       true, false},
       // Planted: a one-player card that acts on the other player with no
       // card that turns it, and one turned that still acts on its player.
       {"1039 on its own player with no card that turns it",
@@ -189,8 +224,120 @@ TEST(CardOutcomeTable, JudgesEachEffectByWhatTheTextNames) {
       {"1016 has no row: life points it changed", outcome(card::kQuickDef500, 0, {0, -100}, {}), true, false},
       // The changes that are not the card's own doing.
       {"1016 itself to the graveyard once it resolved",
-       outcome(card::kQuickDef500, 0, {0, 0}, {move(0, in_spell_zone(0), in(0, kLocGrave), card::kQuickDef500)}),
+       outcome(card::kQuickDef500, 0, {0, 0}, {move(0, in_spell_zone(0), in(0, kLocGrave), card::kQuickDef500, kItself)}),
        false, false},
+      // The card itself is the card by its handle: planted, a card that
+      // destroys where its text returns, hitting another copy of itself.
+      {"540 returns a monster to its owner's hand",
+       outcome(card::kFlipBouncesMonster, 0, {0, 0},
+               {move(1, in_monster_zone(1, true, false), in(1, kLocHand), card::kFlipBouncesMonster)}),
+       false, true},
+      {"540 destroys another copy of itself",
+       outcome(card::kFlipBouncesMonster, 0, {0, 0},
+               {move(1, in_monster_zone(1, true, false), in(1, kLocGrave), card::kFlipBouncesMonster)}),
+       true, false},
+      {"540 itself destroyed in the step of its effect",
+       outcome(card::kFlipBouncesMonster, 0, {0, 0},
+               {move(0, in_monster_zone(0, true, false), in(0, kLocGrave), card::kFlipBouncesMonster, kItself)}),
+       false, false},
+      // An amount for each card counted: planted, a smaller amount a card,
+      // and the amount of fewer cards than the board holds.
+      {"1032: 500 for each of his three monsters",
+       counting(outcome(card::kBurn500PerFoeMonster, 0, {0, -1500}, {}), {monsters(1), monsters(3)}), false, true},
+      {"1032: 400 for each of his three monsters",
+       counting(outcome(card::kBurn500PerFoeMonster, 0, {0, -1200}, {}), {monsters(1), monsters(3)}), true, false},
+      {"1032: 500 for two of his three monsters",
+       counting(outcome(card::kBurn500PerFoeMonster, 0, {0, -1000}, {}), {monsters(1), monsters(3)}), true, false},
+      {"1032: counted on his own side",
+       counting(outcome(card::kBurn500PerFoeMonster, 0, {0, -500}, {}), {monsters(1), monsters(3)}), true, false},
+      {"1032: cut short at 0", counting(outcome(card::kBurn500PerFoeMonster, 0, {0, -700}, {}, {4000, 0}),
+                                        {monsters(1), monsters(3)}),
+       false, true},
+      {"1078: two copies in force take 1000", counting(outcome(card::kHandToll, 1, {0, -1000}, {}),
+                                                        {copies_in_force(1), copies_in_force(1)}),
+       false, true},
+      {"1078: two copies in force take 500", counting(outcome(card::kHandToll, 1, {0, -500}, {}),
+                                                       {copies_in_force(1), copies_in_force(1)}),
+       true, false},
+      {"1140: 1000 and 500 for each of two copies in its graveyard",
+       counting(outcome(card::kGain1000OnDamage, 1, {0, 2000}, {}), {grave_copies(0), grave_copies(2)}), false, true},
+      {"1140: 1000 alone with two copies in its graveyard",
+       counting(outcome(card::kGain1000OnDamage, 1, {0, 1000}, {}), {grave_copies(0), grave_copies(2)}), true, false},
+      // A count the board does not show: any whole number of cards.
+      {"1306: 300 for each of three cards counted", outcome(card::kGraveSendBurn300, 0, {-900, 0}, {}), false, true},
+      {"1306: 250 for a card counted", outcome(card::kGraveSendBurn300, 0, {-250, 0}, {}), true, false},
+      {"1306: a gain for the cards counted", outcome(card::kGraveSendBurn300, 0, {300, 0}, {}), true, false},
+      // A card the player holds in his hand or on his field, whoever owns it:
+      // a card taken from the opponent's graveyard played from his hand.
+      {"1078: a card of the opponent's played from the player's hand",
+       counting(outcome(card::kHandToll, 1, {0, -500}, {move(0, in(1, kLocHand), in_spell_zone(1))}),
+                {copies_in_force(1), copies_in_force(0)}),
+       false, true},
+      {"1078: a summon from the hand tributes a monster of the opponent's, lent by 1220",
+       counting(outcome(card::kHandToll, 1, {0, -500},
+                        {move(1, in(1, kLocHand), in_monster_zone(1, true, false)),
+                         move(0, in_monster_zone(0, true, true), in(0, kLocGrave))}),
+                {copies_in_force(1), copies_in_force(0)}),
+       false, true},
+      {"1078: a card played from the opponent's hand",
+       counting(outcome(card::kHandToll, 1, {0, -500}, {move(0, in(0, kLocHand), in_spell_zone(0))}),
+                {copies_in_force(1), copies_in_force(0)}),
+       true, true},
+      {"1017: a monster of the opponent's summoned from the player's hand",
+       outcome(card::kPaidExtraNormalSummon, 0, {0, 0}, {move(1, in(0, kLocHand), in_monster_zone(0, true, false))}),
+       false, true},
+      {"1017: its 500 paid as it resolves", outcome(card::kPaidExtraNormalSummon, 0, {-500, 0}, {}), false, true},
+      {"1017: its 500 and the toll its summon wakes", outcome(card::kPaidExtraNormalSummon, 0, {-1000, 0}, {}), true, false},
+      {"1063: the player's card, shuffled into the opponent's deck, milled to its owner's graveyard",
+       outcome(card::kMillOnAttack, 0, {0, 0}, {move(0, in_deck(1, 0, 20), in(0, kLocGrave))}), false, true},
+      {"561: five of the opponent's deck milled, a card of the player's shuffled into it among them",
+       outcome(card::kFlipMillsFoeFive, 0, {0, 0},
+               {move(1, in_deck(1, 0, 20), in(1, kLocGrave)), move(0, in_deck(1, 1, 20), in(0, kLocGrave))}),
+       false, true},
+      {"1063: the top card of the player's own deck milled",
+       outcome(card::kMillOnAttack, 0, {0, 0}, {move(0, in_deck(0, 0, 20), in(0, kLocGrave))}), true, false},
+      {"1077: the player's card, taken into the opponent's hand, shuffled into its owner's deck",
+       outcome(card::kShuffleFoeHandCard, 0, {0, 0}, {move(0, in(1, kLocHand), in_deck(0, 3, 20))}), false, true},
+      {"1077: a card of the player's own hand shuffled into his deck",
+       outcome(card::kShuffleFoeHandCard, 0, {0, 0}, {move(0, in(0, kLocHand), in_deck(0, 3, 20))}), true, false},
+      {"1327: a monster of the player's own, which the opponent had taken, held from his graveyard",
+       outcome(card::kHoldsFallenAttacker, 0, {0, 0}, {move(0, in(0, kLocGrave), in_spell_zone(0))}), false, true},
+      {"762 of the opponent's, taken by the player, shuffles itself into its owner's deck",
+       outcome(card::kFlipShuffleIntoFoeDeck, 0, {0, 0},
+               {move(1, in_monster_zone(0, true, false), in_deck(1, 4, 20), card::kFlipShuffleIntoFoeDeck)}),
+       false, true},
+      {"1094: a field spell set from the hand",
+       outcome(card::kDestroyThenSetFromHand, 0, {0, 0},
+               {move(0, in(0, kLocHand), {.side = 0, .location = kFieldZone, .face_up = false})}),
+       false, true},
+      // Rules of cards without a rule of the table, shown as control of the
+      // card passes over, for its new controller.
+      {"483: its new controller takes 2000", outcome(card::kControlPaysDamage, 0, {-2000, 0}, {}), false, true},
+      {"483: the player who lost it takes 2000", outcome(card::kControlPaysDamage, 0, {0, -2000}, {}), true, false},
+      {"546: the player who lost it gains 3000", outcome(card::kControlLossGivesLife, 1, {3000, 0}, {}), false, true},
+      {"546: its new controller gains 3000", outcome(card::kControlLossGivesLife, 1, {0, 3000}, {}), true, false},
+      // Moves of another card's own rule in the step of the effect.
+      {"1157: the set 1201 turns itself face up and stops it",
+       outcome(card::kRemoveSetMonsterCopies, 0, {0, 0},
+               {move(1, in_monster_zone(1, false, true), in_monster_zone(1, true, true), card::kFaceDownRepelsEffects)}),
+       false, false},
+      {"1157: another set monster turned face up",
+       outcome(card::kRemoveSetMonsterCopies, 0, {0, 0},
+               {move(1, in_monster_zone(1, false, true), in_monster_zone(1, true, true), card::kNormalWyrm1350)}),
+       true, false},
+      {"1017 summons 1413, destroyed as it is normal summoned",
+       outcome(card::kPaidExtraNormalSummon, 1, {0, 0}, {move(1, in(1, kLocHand), in(1, kLocGrave), card::kSelfDestroysOnSummon)}),
+       false, false},
+      {"1017: another hand card to the graveyard",
+       outcome(card::kPaidExtraNormalSummon, 1, {0, 0}, {move(1, in(1, kLocHand), in(1, kLocGrave), card::kNormalWyrm1350)}),
+       true, false},
+      {"1447: a monster drawn under the purge of 660, shown as it was drawn, to the graveyard", drawn_under_the_purge,
+       false, false},
+      {"1447: a card drawn to the graveyard with no purge shown",
+       outcome(card::kTrapDrawsOne, 0, {0, 0}, {move(0, in_deck(0, 0, 20), in(0, kLocGrave))}), true, false},
+      // Cards that fall together: a letter destroyed takes the card that placed it.
+      {"1009: a letter destroyed, and the card that placed it with it", letter_and_its_card, false, true},
+      {"1009: a letter destroyed, and another spell with it", letter_and_a_spell, true, true},
       {"336: the equip card of the monster it destroyed follows it", equip_follows, false, true},
   };
   for (const Case& c : cases) {
@@ -198,6 +345,57 @@ TEST(CardOutcomeTable, JudgesEachEffectByWhatTheTextNames) {
     const std::string fault = outcome_fault(rule, c.seen);
     EXPECT_EQ(!fault.empty(), c.fault) << c.what << ": " << fault;
     EXPECT_EQ(rule && outcome_shows(*rule, c.seen), c.shows) << c.what;
+  }
+}
+
+// Duels whose correct play the table once took for a fault: on decks built
+// around a card, as a run of duel_sim --card-decks plays them (the round's
+// pair of sides; the same deck for the other player in the even rounds, else
+// one drawn from the seed), or on random decks. No outcome of theirs is a
+// fault, and each still shows what it is kept for.
+TEST(CardOutcomeTable, IsSilentOnCorrectPlayThatOnceRaisedFalseAlarms) {
+  ASSERT_TRUE(load_cards());
+  struct Case {
+    std::uint32_t seed;
+    const char* what;
+    const char* shows;  // in the outcomes described one a line
+    engine::u16 card = 0;  // the deck of player 0 is built around it; 0: random decks
+    int round = 0;
+    Side sides[2] = {Side::Random, Side::Random};  // of the random decks
+  };
+  const Case cases[] = {
+      {3973000294u, "an equip card follows its monster, which came back face down to the same zone",
+       "foe:foe-spell-up>foe-grave", card::kFlipShuffleAllResummon, 0},
+      {3973000626u, "the hand toll taken as 1017 summons from the hand is 1078's",
+       "card=1078 player=0 side=0 shown life=-500/+0\ncard=1017 player=0 side=0 resolved", card::kPaidExtraNormalSummon, 1},
+      {3973003337u, "a card taken from the opponent's graveyard, played from the player's hand under the toll",
+       "card=1078 player=1 side=1 shown life=-500/+0 foe:hand>spell-up", card::kHandToll, 7},
+      {2000008592u, "a letter destroyed takes the card that placed it along",
+       "card=1009 player=0 side=0 resolved life=+0/+0 foe:foe-spell-up>foe-grave foe:foe-spell-up>foe-grave",
+       card::kDestroySpellZoneNonTrap, 19},
+      {6204875u, "990 takes control of 483, whose own rule costs its new controller 2000",
+       "card=483 player=0 side=0 shown life=-2000/+0\ncard=990 player=0 side=0 resolved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.seed << ": " << c.what);
+    SimOptions options;
+    options.seed = c.seed;
+    const auto& sides = c.card != 0 ? kCardDeckSides[static_cast<std::size_t>(c.round) % std::size(kCardDeckSides)] : c.sides;
+    options.sides[0] = sides[0];
+    options.sides[1] = sides[1];
+    options.decks[0] = c.card != 0 ? deck_around(cards(), c.card) : random_deck(cards(), c.seed, 0);
+    options.decks[1] = c.card != 0 && card_deck_mirrored(c.round) ? options.decks[0] : random_deck(cards(), c.seed, 1);
+    std::string described;
+    std::vector<std::string> faults;
+    options.on_outcome = [&](const CardOutcome& o) {
+      described += describe_outcome(o) + "\n";
+      if (std::string fault = outcome_fault(outcome_rule(o.number), o); !fault.empty())
+        faults.push_back(describe_outcome(o) + ": " + fault);
+    };
+    const DuelReport report = run_duel(options);
+    ASSERT_EQ(report.failure, "");
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_NE(described.find(c.shows), std::string::npos) << "the duel no longer shows what it is kept for";
   }
 }
 
@@ -247,6 +445,105 @@ TEST(OutcomeWatch, TellsTwoEffectsShownBackToBackApart) {
     EXPECT_EQ(o.number, card::kGainLifeAfterDraws);
     EXPECT_EQ(o.life[0], 500);
     EXPECT_EQ(outcome_fault(outcome_rule(o.number), o), "");
+  }
+}
+
+// Another card's effect shown inside a resolution that takes life points by
+// its own rule (the hand toll, as the paid normal summon summons from the
+// hand) is that card's outcome: the resolving card keeps none of it. The
+// controls: a loss the resolving card makes without such a show stays its
+// own, and a show of the resolving card itself is no other card's; the toll
+// is judged by the copies in force as it was shown.
+TEST(OutcomeWatch, AnotherCardsTollInsideAResolutionIsThatCardsOutcome) {
+  ASSERT_TRUE(load_cards());
+  struct Case {
+    const char* what;
+    engine::u16 shown;  // the show before the loss, 0 none
+    int tolls;          // copies of the toll in force
+    int loss;
+    int resolving_loss;  // what the resolving card's outcome holds
+    bool toll_outcome;   // the toll's own outcome is handed over
+    bool toll_fault;
+  };
+  const Case cases[] = {
+      {"the toll of one copy", card::kHandToll, 1, 500, 0, true, false},
+      {"the toll of two copies", card::kHandToll, 2, 1000, 0, true, false},
+      {"two copies in force take the toll of one", card::kHandToll, 2, 500, 0, true, true},
+      {"a loss with no show before it", 0, 1, 500, -500, false, false},
+      {"a loss after a show of the resolving card", card::kPaidExtraNormalSummon, 1, 500, -500, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::HeadlessDuel headless(cards());
+    engine::Duel& duel = headless.duel;
+    engine::testing::BoardBuilder board(duel);
+    for (int copy = 0; copy < c.tolls; ++copy) board.spell(1, kSpellZone + copy, card::kHandToll);
+    board.monster(0, 0, card::kPaidExtraNormalSummon);
+    std::vector<CardOutcome> seen;
+    OutcomeWatch watch([&](const CardOutcome& o) { seen.push_back(o); },
+                       [](const engine::DuelRecords& rec) { return std::uint64_t(rec.player(0).life_points); });
+    const engine::ChainLink link =
+        engine::placed_link(cards().number_to_index(card::kPaidExtraNormalSummon), 0, 0, 9);
+    duel.rec.chain.link_count = 1;
+    watch.resolution_begins(duel, link, nullptr);
+    std::size_t posted = 0;
+    if (c.shown != 0) watch.posted(duel, engine::DuelEvent{engine::EVT_EFFECT_SHOW, c.shown, 1, 0}, posted++);
+    watch.posted(duel, engine::DuelEvent{engine::EVT_LP_LOSS, static_cast<engine::u16>(c.loss), 0, 1}, posted++);
+    // The events played one a frame.
+    for (std::size_t played = 0; played < posted; ++played) watch.reached(duel, played);
+    duel.rec.player(0).life_points = static_cast<engine::u16>(duel.rec.player(0).life_points - c.loss);
+    watch.reached(duel, posted);
+    watch.resolution_ends();
+    duel.rec.chain.link_count = 0;
+    watch.settled(duel);
+    const auto resolving = std::ranges::find(seen, card::kPaidExtraNormalSummon, &CardOutcome::number);
+    ASSERT_NE(resolving, seen.end());
+    EXPECT_EQ(resolving->life[0], c.resolving_loss) << describe_outcome(*resolving);
+    const auto toll = std::ranges::find(seen, card::kHandToll, &CardOutcome::number);
+    ASSERT_EQ(toll != seen.end(), c.toll_outcome);
+    if (!c.toll_outcome) continue;
+    EXPECT_EQ(toll->life[0], -c.loss);
+    EXPECT_FALSE(toll->resolved);
+    EXPECT_EQ(toll->player, 0);
+    EXPECT_EQ(outcome_fault(outcome_rule(toll->number), *toll).empty(), !c.toll_fault) << describe_outcome(*toll);
+    EXPECT_EQ(outcome_fault(outcome_rule(resolving->number), *resolving), "") << describe_outcome(*resolving);
+  }
+}
+
+// An equip card follows its monster to the graveyard though the monster came
+// back to the same zone in the same effect (returned to the deck and turned
+// over face down there by card 1163): it left and was placed again. The
+// control: the monster that stays where it was leaves no equip card to
+// follow it, and the equip card's move is the effect's own.
+TEST(OutcomeWatch, AnEquipFollowsItsMonsterThatCameBackToTheSameZone) {
+  ASSERT_TRUE(load_cards());
+  for (const bool placed_again : {true, false}) {
+    SCOPED_TRACE(placed_again ? "the monster came back" : "the monster stayed");
+    engine::HeadlessDuel headless(cards());
+    engine::Duel& duel = headless.duel;
+    engine::testing::BoardBuilder board(duel);
+    board.monster(1, 0, card::kNormalWyrm1350);
+    board.spell(1, kSpellZone, card::kEquipAtk500Burn);
+    board.equip(1, 0, 1, kSpellZone);
+    board.monster(0, 1, card::kFlipShuffleAllResummon);
+    std::vector<CardOutcome> seen;
+    OutcomeWatch watch([&](const CardOutcome& o) { seen.push_back(o); },
+                       [](const engine::DuelRecords& rec) { return std::uint64_t(rec.player(1).graveyard_count); });
+    duel.rec.chain.link_count = 1;
+    watch.resolution_begins(duel, engine::placed_link(cards().number_to_index(card::kFlipShuffleAllResummon), 0, 1, 9),
+                            nullptr);
+    const engine::CardWord monster = duel.rec.player(1).zones[0].card;
+    if (placed_again) {
+      engine::zone_clear(duel, 1, 0);
+      engine::zone_place_monster(duel, 1, 0, monster, true, false);
+    }
+    ASSERT_TRUE(engine::grave_add(duel, duel.rec.player(1).zones[kSpellZone].card));
+    engine::zone_clear(duel, 1, kSpellZone);
+    watch.resolution_ends();
+    duel.rec.chain.link_count = 0;
+    watch.settled(duel);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(outcome_fault(outcome_rule(seen[0].number), seen[0]).empty(), placed_again) << describe_outcome(seen[0]);
   }
 }
 

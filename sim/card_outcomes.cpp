@@ -5,9 +5,11 @@
 
 #include "effects/cards/card_rule_table.h"
 #include "engine/cards/card_names.h"
+#include "engine/cards/card_prop.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/player_requests.h"
 #include "engine/flow/screen_port.h"
+#include "engine/state/board_lists.h"
 #include "engine/state/board_queries.h"
 #include "engine/state/card_kinds.h"
 #include "engine/state/card_rules.h"
@@ -85,6 +87,7 @@ BoardSpots board_spots(const DuelRecords& rec, const BoardDigest& digest) {
       place(z.card, {.side = static_cast<std::int8_t>(p), .location = static_cast<std::int8_t>(zone),
                      .face_up = (z.state & zone_state::kFaceUp) != 0,
                      .defence = zone < kMonsterZoneCount && (z.state & zone_state::kDefence) != 0,
+                     .placed = z.placement_serial,
                      .linked = linked_with(rec, p, zone)});
     }
   }
@@ -125,12 +128,71 @@ u32 pending_summon(const Duel& duel) {
 bool on_field(const CardSpot& spot) { return spot.location >= 0 && spot.location <= kFieldZone; }
 
 // Whether a card the spot was linked with left its place (the field, or
-// the zone it stood in).
+// the zone it stood in, though it came back to it).
 bool a_linked_card_left(const CardSpot& spot, const BoardSpots& before, const BoardSpots& after) {
   return std::ranges::any_of(spot.linked, [&](CardHandle h) {
     const CardSpot &was = before.spots[h], &is = after.spots[h];
-    return h != 0 && (!on_field(is) || was.side != is.side || was.location != is.location);
+    return h != 0 && (!on_field(is) || was.side != is.side || was.location != is.location || was.placed != is.placed);
   });
+}
+
+// What a text may count, by side; the copies of the card of the number.
+std::array<SideCounts, 2> side_counts(const Duel& duel, u16 number) {
+  std::array<SideCounts, 2> counts{};
+  const u16 index = duel.facts().number_to_index(number);
+  for (int p = 0; p < 2; ++p) {
+    SideCounts& c = counts[static_cast<std::size_t>(p)];
+    const PlayerBlock& pb = duel.rec.player(p);
+    for (int zone = 0; zone <= kFieldZone; ++zone) {
+      const ZoneRecord& z = pb.zones[static_cast<std::size_t>(zone)];
+      if (z.card == 0) continue;
+      const bool face_up = (z.state & zone_state::kFaceUp) != 0;
+      if (zone >= kMonsterZoneCount) {
+        ++c.spell_zone_cards;
+      } else {
+        ++c.monsters;
+        if (face_up && card_is_effect_monster(duel, card_word_index(z.card))) ++c.face_up_effect_monsters;
+      }
+    }
+    c.hand = pb.hand_count;
+    c.removed_monsters = removed_count_monsters(duel, p, true);
+    if (index != 0) {
+      c.grave_copies = grave_count_number(duel, p, number);
+      c.copies_in_force = zone_count_active_number(duel, p, number);
+    }
+  }
+  return counts;
+}
+
+// The cards that show an effect outside the chain: the card at the place an
+// activation's show names (by its handle where it gives one), or each
+// face-up copy that an effect's show covers (of the event's player, or of
+// both players).
+std::vector<CardHandle> showing_cards(const Duel& duel, const DuelEvent& event) {
+  std::vector<CardHandle> cards;
+  const int player = event_player(event);
+  if (event_code(event) == EVT_ACTIVATE) {
+    if (const auto handle = static_cast<CardHandle>(event.param2 >> 8); handle != 0) return {handle};
+    const int location = event.param2 & 0xFF;
+    const bool in_zone = location <= kFieldZone;
+    if (in_zone || (location <= LOC_REMOVED && event.param3 < loc_count(duel, player, location))) {
+      const CardWord card = *loc_get_card_ptr(duel, player, location, in_zone ? 0 : event.param3);
+      if (card != 0) cards.push_back(card_word_handle(card));
+    }
+    return cards;
+  }
+  const u16 shown = duel.facts().number_to_index(event.param1);
+  const bool monster = duel.facts().is_monster(shown);
+  for (int p = 0; p < 2; ++p) {
+    if (p != player && event.param2 == 0) continue;
+    for (int zone = monster ? 0 : LOC_SPELL_ZONE; zone <= (monster ? kMonsterZoneCount - 1 : kFieldZone); ++zone) {
+      const ZoneRecord& z = duel.rec.player(p).zones[static_cast<std::size_t>(zone)];
+      const u16 number = duel.facts().index_to_number(card_word_index(z.card));
+      if (z.card != 0 && (z.state & zone_state::kFaceUp) && number % CARD_SECOND_PRINTING == event.param1 % CARD_SECOND_PRINTING)
+        cards.push_back(card_word_handle(z.card));
+    }
+  }
+  return cards;
 }
 
 // An equip card, or a monster held in a spell zone as one, that stood
@@ -144,8 +206,10 @@ bool orphaned_equip(const Duel& duel, u16 index, const CardSpot& spot) {
 }  // namespace
 
 void OutcomeWatch::open(const Duel& duel, CardOutcome outcome, bool finished) {
+  outcome.counts_before = side_counts(duel, outcome.number);
   open_ = std::move(outcome);
   before_ = board_spots(duel.rec, digest_);
+  inside_life_ = {};
   summon_at_open_ = pending_summon(duel);
   played_board_.reset();
   finished_ = finished;
@@ -183,6 +247,7 @@ void OutcomeWatch::resolution_begins(const Duel& duel, const ChainLink& link, co
   outcome.side = link_location_player(link);
   outcome.resolved = true;
   outcome.negated = (link.info & (chain_info::kNegated | chain_info::kDestroyInstead)) != 0;
+  outcome.acting = {link_handle(link)};
   outcome.one_player_card = card_in_list_a(duel, link.card & card_word_bits::kIndexMask);
   outcome.turned = outcome.one_player_card && turned;
   open(duel, std::move(outcome), false);
@@ -250,13 +315,62 @@ void OutcomeWatch::posted(const Duel& duel, const DuelEvent& event, std::size_t 
   if (open_ && (code == EVT_CARD_REVEAL || code == EVT_HAND_REVEAL || code == EVT_SHOW_CARD_INFO ||
                 (code == EVT_CARD_FLIP && event.param3 == kLookOnly)))
     open_->looked = true;
+  if (inside_the_resolution(duel, event, index)) return;
   if (code != EVT_EFFECT_SHOW && code != EVT_ACTIVATE) return;
   // A link being built shows its activation before its cost and targets;
   // a resolving link's own effects belong to its resolution.
   if ((open_ && !finished_) || (duel.rec.chain.build_step & chain_build::kBuilding)) return;
   if (duel.facts().number_to_index(event.param1) == 0) return;
   const bool asks = duel.rec.message.dialog_pending || duel.io.screen->is_dialog_alive() || request_pending(duel);
-  shown_.push_back({event.param1, event_player(event), index, asks});
+  shown_.push_back({event.param1, event_player(event), index, asks, showing_cards(duel, event)});
+}
+
+bool OutcomeWatch::inside_the_resolution(const Duel& duel, const DuelEvent& event, std::size_t index) {
+  const u16 code = event_code(event);
+  if ((code == EVT_LP_LOSS || code == EVT_LP_GAIN) && !inside_.empty() && inside_.back().last + 1 == index &&
+      !posted_on_a_settled_board(duel)) {
+    inside_.back().last = index;
+    return true;
+  }
+  const bool resolving = open_ && open_->resolved && !finished_ && !(duel.rec.chain.build_step & chain_build::kBuilding);
+  const bool show = code == EVT_EFFECT_SHOW || code == EVT_ACTIVATE;
+  if (!resolving || (!show && code != EVT_CARD_REVEAL)) return false;
+  const u16 number = event.param1;
+  if (duel.facts().number_to_index(number) == 0 || number % CARD_SECOND_PRINTING == open_->number % CARD_SECOND_PRINTING)
+    return false;
+  open_->shown_inside.push_back(number);
+  if (!show) return false;
+  inside_.push_back({.shown = {number, event_player(event), index, false, showing_cards(duel, event)}, .last = index});
+  return true;
+}
+
+void OutcomeWatch::inside_effects_played(const Duel& duel, std::size_t played) {
+  const std::array<int, 2> life{duel.rec.player(0).life_points, duel.rec.player(1).life_points};
+  for (Inside& in : inside_)
+    if (!in.show_played && played > in.shown.index) {
+      in.show_played = true;
+      in.life_at_show = life;
+      in.counts = side_counts(duel, in.shown.number);
+    }
+  // Its life-point events follow its show, one a frame: once the last was
+  // played, the change since the show is its own.
+  while (!inside_.empty() && inside_.front().show_played && played > inside_.front().last) {
+    const Inside in = std::move(inside_.front());
+    inside_.pop_front();
+    if (in.last == in.shown.index) continue;  // it changed no life points
+    CardOutcome outcome;
+    outcome.number = in.shown.number;
+    outcome.player = outcome.side = in.shown.player;
+    outcome.changed = true;
+    outcome.acting = in.shown.acting;
+    outcome.counts_before = outcome.counts_after = in.counts;
+    for (std::size_t p = 0; p < 2; ++p) {
+      outcome.life[p] = life[p] - in.life_at_show[p];
+      outcome.life_after[p] = life[p];
+      inside_life_[p] += outcome.life[p];
+    }
+    sink_(outcome);
+  }
 }
 
 bool OutcomeWatch::still_its_own_step(const Duel& duel, std::size_t index) const {
@@ -266,6 +380,7 @@ bool OutcomeWatch::still_its_own_step(const Duel& duel, std::size_t index) const
 }
 
 void OutcomeWatch::reached(const Duel& duel, std::size_t played) {
+  inside_effects_played(duel, played);
   played_ = played;
   if (!summon_pending(duel)) summon_at_open_ = 0;  // the summon running as the effect began has ended
   const bool request = request_pending(duel);
@@ -287,6 +402,7 @@ void OutcomeWatch::reached(const Duel& duel, std::size_t played) {
   CardOutcome outcome;
   outcome.number = shown.number;
   outcome.player = outcome.side = shown.player;
+  outcome.acting = shown.acting;
   open(duel, std::move(outcome), true);
   shown_at_ = shown.index;
   asked_at_show_ = shown.asks;
@@ -309,10 +425,12 @@ void OutcomeWatch::hand_over(const Duel& duel, const BoardSpots* played_board) {
     outcome.in_force = zone.card != 0 && card_word_handle(zone.card) == lasting_handle_ &&
                        (zone.state & zone_state::kFaceUp) != 0;
   }
+  // The life points an effect shown inside it changed are that effect's.
   for (std::size_t p = 0; p < 2; ++p) {
-    outcome.life[p] = after.life[p] - before_.life[p];
+    outcome.life[p] = after.life[p] - before_.life[p] - inside_life_[p];
     outcome.life_after[p] = after.life[p];
   }
+  outcome.counts_after = side_counts(duel, outcome.number);
   for (std::size_t handle = 0; handle < after.spots.size(); ++handle) {
     const u16 index = after.index[handle] != 0 ? after.index[handle] : before_.index[handle];
     if (index == 0 || !moved(before_.spots[handle], after.spots[handle])) continue;

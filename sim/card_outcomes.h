@@ -7,6 +7,7 @@
 // refused and the link withdrawn.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -27,6 +28,9 @@ struct CardSpot {
   std::uint8_t count = 0;     // the pile's count
   bool face_up = false;       // in a zone
   bool defence = false;       // in a monster zone
+  // In a zone: when it was put there (the zone's placement serial). A card
+  // that left its zone and came back to it was placed again.
+  engine::u16 placed = 0;
   // On the field: the cards it is linked with (attached to it, holding it,
   // held by it), 0 for none.
   std::array<engine::CardHandle, 4> linked{};
@@ -34,6 +38,18 @@ struct CardSpot {
 };
 // A monster destroyed in battle, between its zone and its pile.
 inline constexpr int kInBattleCopy = 16;
+
+// What a card's text may count for an amount per card, on one side of the
+// board.
+struct SideCounts {
+  int monsters = 0;                 // in the monster zones
+  int spell_zone_cards = 0;         // in the spell and trap zones and the field zone
+  int hand = 0;
+  int face_up_effect_monsters = 0;
+  int removed_monsters = 0;         // monsters in the removed pile, as the rules count them
+  int grave_copies = 0;             // copies of the effect's card in the graveyard
+  int copies_in_force = 0;          // copies of the effect's card in force on the field
+};
 
 // The dealt cards' spots by handle, both players' life points and the board's digest.
 struct BoardSpots {
@@ -85,6 +101,17 @@ struct CardOutcome {
   std::array<int, 2> life{};        // the change of each player's life points
   std::array<int, 2> life_after{};  // each player's life points afterwards
   std::vector<CardMove> moves;
+  // The card whose effect it is, by handle: the link's card, or each copy
+  // that showed the effect outside the chain.
+  std::vector<engine::CardHandle> acting;
+  // Other cards shown while the effect resolved: their rules acted in its
+  // steps (a lasting rule that sends the cards drawn to the graveyard).
+  std::vector<engine::u16> shown_inside;
+  // What the text may count, by side, as the effect began and once it ended.
+  std::array<SideCounts, 2> counts_before{}, counts_after{};
+  bool acted_by(engine::CardHandle handle) const {
+    return std::find(acting.begin(), acting.end(), handle) != acting.end();
+  }
 };
 
 // Whether the card acted: its link resolved, not negated, and changed the
@@ -155,7 +182,27 @@ class OutcomeWatch {
     int player;
     std::size_t index;
     bool asks;  // shown with a question to its player
+    std::vector<engine::CardHandle> acting;  // the cards that show it
   };
+  // Another card's effect shown inside a resolution that changes life
+  // points by its own rule (a toll, a gain of each summon): the show and the
+  // life-point events posted right after it in the same step. It is that
+  // card's outcome, not the resolving card's.
+  struct Inside {
+    Shown shown;
+    std::size_t last;  // its last life-point event so far
+    bool show_played = false;
+    std::array<int, 2> life_at_show{};  // both players' life points once its show was played
+    std::array<SideCounts, 2> counts{};
+  };
+  // Whether the event posted now, the log's entry `index`, belongs to an
+  // effect shown inside the open resolution; notes such a show.
+  bool inside_the_resolution(const engine::Duel& duel, const engine::DuelEvent& event, std::size_t index);
+  // Hands over the effects shown inside the resolution whose last event the
+  // frame played.
+  void inside_effects_played(const engine::Duel& duel, std::size_t played);
+  std::deque<Inside> inside_;
+  std::array<int, 2> inside_life_{};  // the life-point changes of those effects, since the open one began
   std::deque<Shown> shown_;
   std::size_t played_ = 0;    // the events played by the end of the last frame
   std::size_t posted_ = 0;    // the events posted

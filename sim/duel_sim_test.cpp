@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -338,13 +339,18 @@ TEST_F(DuelSimTest, EachEndReasonIsHowTheDuelEnded) {
   }
 }
 
-// Seeds whose duels once broke, each with what broke, between random-legal
-// sides on random decks: each ends, keeps every card in one place and
-// replays.
+// Seeds whose duels once broke, each with what broke: between random-legal
+// sides on random decks, or between the sides given on decks built around a
+// card. Each ends, keeps every card in one place and replays.
 TEST_F(DuelSimTest, SeedsThatOnceBrokeEndAndReplay) {
   struct Case {
     std::uint32_t seed;
     const char* what;
+    Side sides[2] = {Side::Random, Side::Random};
+    engine::u16 deck_around = 0;  // both decks built around the card, else random decks
+    // The new cards (tokens) outnumber the serials left after the dealt
+    // cards: the serials begin again at 1.
+    bool serials_run_round = false;
   };
   const Case cases[] = {
       // 960 stopped an attack after 1529 made another battle, whose destroyed
@@ -353,16 +359,29 @@ TEST_F(DuelSimTest, SeedsThatOnceBrokeEndAndReplay) {
       {2019939, "a monster lost from a stopped battle's copy (event 412)"},
       {2007732, "a monster left in a stopped battle's copy"},
       {2012148, "a monster left in a stopped battle's copy"},
+      // A token of each standby phase: the serials ran round past 127 and
+      // a token took the handle of a dealt card of its owner.
+      {4201445765u, "a new token took a live card's handle (event 2164)", {Side::Cpu, Side::Cpu}, card::kOwnSummonBan,
+       true},
   };
   options.keep_digests = true;
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.seed << ": " << c.what);
     options.seed = c.seed;
-    for (int side = 0; side < 2; ++side) options.decks[side] = random_deck(cards(), c.seed, side);
+    options.sides[0] = c.sides[0];
+    options.sides[1] = c.sides[1];
+    for (int side = 0; side < 2; ++side)
+      options.decks[side] = c.deck_around ? deck_around(cards(), c.deck_around) : random_deck(cards(), c.seed, side);
+    int most_serials = 0;  // the most serials a player gave
+    options.on_event = [&](const Duel& duel, const DuelEvent&) {
+      for (int p = 0; p < 2; ++p) most_serials = std::max<int>(most_serials, duel.rec.player(p).next_card_serial);
+    };
     const DuelReport report = run_duel(options);
-    ASSERT_EQ(report.failure, "") << c.seed << ": " << c.what << ", event " << report.failed_event;
-    EXPECT_NE(report.result, DUEL_RESULT_NONE) << c.seed;
+    ASSERT_EQ(report.failure, "") << "event " << report.failed_event;
+    EXPECT_NE(report.result, DUEL_RESULT_NONE);
+    EXPECT_EQ(most_serials > 128, c.serials_run_round) << "the duel no longer shows what it is kept for";
     std::size_t at = 0;
-    EXPECT_EQ(check_replay(options, report, at), "") << c.seed << ", event " << at;
+    EXPECT_EQ(check_replay(options, report, at), "") << "event " << at;
   }
 }
 

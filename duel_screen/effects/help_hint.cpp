@@ -85,40 +85,65 @@ Rect CHelpHint::KeptOnScreen(ScreenPoint centre, Size size) {
   return {left, top, left + size.width, top + size.height};
 }
 
+int CHelpHint::TailX(const Rect& plaque, int pointedX) {
+  return std::clamp(pointedX, plaque.left + kTailInset, std::max(plaque.right - kTailInset, plaque.left + kTailInset));
+}
+
 ScreenPoint CHelpHint::HintCentre(ScreenPoint card, int cardHeight, int w, int h) {
   // Standing on the card's top edge, unless the window's edge is nearer.
   const Rect at = KeptOnScreen({card.x, card.y - cardHeight / 2 - h / 2}, {w, h});
   return {at.left + w / 2, at.top + h / 2};
 }
 
-void CHelpHint::DrawUnfolded(CImage* target, int hintId, const Rect& at, int grow) {
-  CImage* picture = TablePicture(m_pictures, hintId);
+void CHelpHint::DrawUnfolded(CImage* target, const Placed& placed, int grow) {
+  CImage* picture = TablePicture(m_pictures, placed.hint);
   if (picture == nullptr) return;
   const Size size = PictureSize(picture);
   const int height = UnfoldedHeight(size.height, grow);
   if (height <= 0) return;
   const Size drawn{size.width, height};
-  // It unfolds from its middle line.
-  target->DrawOpaque(picture, at.left, at.top + size.height / 2 - height / 2, nullptr, &drawn);
+  // It unfolds from its middle line, and its tail with it.
+  const int top = placed.plaque.top + size.height / 2 - height / 2;
+  target->DrawOpaque(picture, placed.plaque.left, top, nullptr, &drawn);
+  CImage* tail = placed.tailX >= 0 ? TablePicture(m_pictures, kTailSlot) : nullptr;
+  if (tail == nullptr) return;
+  const Size tailSize = PictureSize(tail);
+  const Size tailDrawn{tailSize.width, tailSize.height * height / size.height};
+  if (tailDrawn.height <= 0) return;
+  const int joins = m_pictures.GetValue(placed.hint);
+  target->DrawOpaque(tail, placed.tailX - tailSize.width / 2, top + joins * height / size.height, nullptr, &tailDrawn);
 }
 
-Rect CHelpHint::ShownPlaque() {
-  if (m_shown < 0) return {};
+CHelpHint::Placed CHelpHint::Place(int hintId, ScreenPoint centre, int pointedX) {
+  Placed placed{hintId, KeptOnScreen(centre, HintSize(hintId)), -1};
+  const bool tailed = m_pictures.GetValue(hintId) > 0 && TablePicture(m_pictures, kTailSlot) != nullptr;
+  if (tailed) placed.tailX = TailX(placed.plaque, pointedX);
+  return placed;
+}
+
+CHelpHint::Placed CHelpHint::ShownPlacement() {
   const Size size = HintSize(m_shown);
   const int location = WordLocation(m_word);
   const ScreenPoint card = m_geometry.GetCardScreenPos(WordPlayer(m_word), location, WordIndex(m_word));
   // A hand card is drawn at half the large picture's size.
   const int cardHeight = location == kHand ? CCardPictures::LargeSize().height / 2 : CCardPictures::SmallSize().height;
-  return KeptOnScreen(HintCentre(card, cardHeight, size.width, size.height), size);
+  return Place(m_shown, HintCentre(card, cardHeight, size.width, size.height), card.x);
+}
+
+std::vector<CHelpHint::Placed> CHelpHint::Placements() {
+  std::vector<Placed> placed;
+  // A standing hint points at the x it is centred on.
+  for (const Standing& standing : m_stands) {
+    if (standing.hint >= 0 && HintSize(standing.hint).width > 0)
+      placed.push_back(Place(standing.hint, standing.centre, standing.centre.x));
+  }
+  if (m_shown >= 0 && HintSize(m_shown).width > 0) placed.push_back(ShownPlacement());
+  return placed;
 }
 
 std::vector<Rect> CHelpHint::Plaques() {
   std::vector<Rect> plaques;
-  for (const Standing& standing : m_stands) {
-    if (standing.hint >= 0 && HintSize(standing.hint).width > 0)
-      plaques.push_back(KeptOnScreen(standing.centre, HintSize(standing.hint)));
-  }
-  if (m_shown >= 0 && HintSize(m_shown).width > 0) plaques.push_back(ShownPlaque());
+  for (const Placed& placed : Placements()) plaques.push_back(placed.plaque);
   return plaques;
 }
 
@@ -126,9 +151,9 @@ void CHelpHint::Draw(CImage* target) {
   if (target == nullptr) return;
   for (const Standing& standing : m_stands) {
     if (standing.hint < 0) continue;
-    DrawUnfolded(target, standing.hint, KeptOnScreen(standing.centre, HintSize(standing.hint)), standing.grow);
+    DrawUnfolded(target, Place(standing.hint, standing.centre, standing.centre.x), standing.grow);
   }
-  if (m_shown >= 0) DrawUnfolded(target, m_shown, ShownPlaque(), m_grow);
+  if (m_shown >= 0) DrawUnfolded(target, ShownPlacement(), m_grow);
 }
 
 }  // namespace duel_screen

@@ -13,7 +13,11 @@
 //
 // "duel/help/help.txt": slot n is the picture of hint n (the engine names
 // 0-23; 24 and up are the screen's own); a hint without a picture shows
-// nothing.
+// nothing. A plaque that points at its card (or button) has a tail below it:
+// its slot's number is the row of the picture the tail joins, and the tail
+// is a picture of its own (kTailSlot), drawn under the point it shows, so
+// that it stays over the card when the window's edge pushes the plaque
+// aside.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +58,12 @@ class CHelpHint : public CTask {
   // The places a standing hint may take, each holding one hint: the words
   // of a wait, the refused phase button's, and the card under the pointer's.
   enum Stand : int { kStandWait = 0, kStandButton = 1, kStandCard = 2, kStands = 3 };
+  // The picture of the tail under the plaques that point; the tail's tip is
+  // its middle column.
+  static constexpr int kTailSlot = 33;
+  // The tail keeps this far in from the plaque's sides, under its straight
+  // bottom edge (clear of the rounded corners).
+  static constexpr int kTailInset = 16;
 
   // `confirm` answers whether the left button went down or the decide action
   // was pressed this frame (empty: never).
@@ -74,8 +84,16 @@ class CHelpHint : public CTask {
   ScreenPoint GetStandingCentre(Stand stand) const { return m_stands[stand].centre; }
   // The size of a hint's picture (0 x 0 without one).
   Size HintSize(int hintId);
+  // A hint as it stands unfolded: its picture's rectangle and, for a plaque
+  // with a tail, the x the tail's tip points down at (-1: no tail).
+  struct Placed {
+    int hint = -1;
+    Rect plaque{};
+    int tailX = -1;
+  };
   // Where the hints stand now, unfolded: the standing ones, then the card's
   // (each hint with a picture).
+  std::vector<Placed> Placements();
   std::vector<Rect> Plaques();
 
   int GetShown() const { return m_shown; }
@@ -94,6 +112,9 @@ class CHelpHint : public CTask {
   // The rectangle of a picture of `size` centred on `centre`, moved the
   // least that keeps it kEdgeMargin inside the 800 x 600 window.
   static Rect KeptOnScreen(ScreenPoint centre, Size size);
+  // Where the tail of a plaque stands to point at x: at x, or as near it as
+  // the plaque's straight bottom edge reaches.
+  static int TailX(const Rect& plaque, int pointedX);
 
  private:
   const SpriteView& m_view;
@@ -105,10 +126,13 @@ class CHelpHint : public CTask {
     int grow = 0;
   };
   // The picture of the hint unfolded to the counter, over the rectangle it
-  // takes.
-  void DrawUnfolded(CImage* target, int hintId, const Rect& at, int grow);
-  // Where the card's hint stands (empty while none is shown).
-  Rect ShownPlaque();
+  // takes, and its tail under it.
+  void DrawUnfolded(CImage* target, const Placed& placed, int grow);
+  // The hint's picture centred on `centre` (kept on the screen), pointing at
+  // x when it has a tail.
+  Placed Place(int hintId, ScreenPoint centre, int pointedX);
+  // Where the card's hint stands.
+  Placed ShownPlacement();
 
   Standing m_stands[kStands];
   int m_request = -1;

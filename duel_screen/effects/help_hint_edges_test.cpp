@@ -3,9 +3,12 @@
 // with the mouse or at the keys), and every hint picture over every pile of
 // both players (deck, graveyard, extra deck, removed cards: the piles stand
 // in the board's outer columns) stands whole inside the 800 x 600 window,
-// a few pixels in from its edges, and still over its pile.
+// a few pixels in from its edges, and still over its pile, the tail under a
+// plaque that has one pointing down at the pile wherever the window's edge
+// pushed the plaque.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -67,6 +70,40 @@ TEST(HintEdgeCheck, CatchesPlaquesAtOrPastTheEdgesAndPassesThoseInside) {
   for (const auto& row : rows) EXPECT_EQ(!EdgeFault(row.plaque).empty(), row.fault) << Describe(row.plaque);
 }
 
+// What is wrong with a plaque's tail (empty: nothing): it points beside its
+// pile (the pile's card spans [pileLeft, pileRight)), or it stands off the
+// plaque's straight bottom edge.
+std::string TailFault(const Rect& plaque, int tailX, int pileLeft, int pileRight) {
+  if (tailX < 0) return "no tail";
+  if (tailX < plaque.left + CHelpHint::kTailInset || tailX > plaque.right - CHelpHint::kTailInset)
+    return "off the plaque's bottom edge";
+  if (tailX < pileLeft || tailX >= pileRight) return "points beside its pile";
+  return {};
+}
+
+// The check catches a tail left at the middle of a plaque pushed aside (the
+// surrender hint's at x 712 over the deck at 766), one beside the pile or
+// past the plaque's rounded corner, and passes a tail over its pile.
+TEST(HintTailCheck, CatchesATailBesideItsPileOrOffItsPlaque) {
+  const Rect pushed{628, 371, 796, 405};
+  const struct {
+    const char* name;
+    Rect plaque;
+    int tailX, pileLeft, pileRight;
+    bool fault;
+  } rows[] = {
+      {"left at the pushed plaque's middle", pushed, 712, 744, 788, true},
+      {"none", pushed, -1, 744, 788, true},
+      {"past the rounded corner", pushed, 790, 744, 800, true},
+      {"beside the pile, on the plaque", pushed, 740, 744, 788, true},
+      {"over the deck", pushed, 766, 744, 788, false},
+      {"over a pile under the plaque's middle", {316, 262, 484, 296}, 400, 378, 422, false},
+      {"over a pile near the left edge", {4, 371, 172, 405}, 34, 12, 56, false},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(!TailFault(row.plaque, row.tailX, row.pileLeft, row.pileRight).empty(), row.fault) << row.name;
+}
+
 struct Pile {
   const char* name;
   int player;
@@ -88,15 +125,40 @@ class HintEdgesTest : public testing::DialogTest {
   void UseKeys(bool keys) {
     harness->humanInput = [keys](engine::PlayerInput& input) { input.keyboard_mode = keys; };
   }
-  // The plaques standing now, each checked; `where` names the case.
+  // The plaques standing now, each checked, and their tails where drawn;
+  // `where` names the case.
   void ExpectInside(CHelpHint& hint, const std::string& where, int pileX) {
-    const std::vector<Rect> plaques = hint.Plaques();
-    ASSERT_FALSE(plaques.empty()) << where << ": no hint stands";
-    for (const Rect& plaque : plaques) {
+    const std::vector<CHelpHint::Placed> placed = hint.Placements();
+    ASSERT_FALSE(placed.empty()) << where << ": no hint stands";
+    const int half = CCardPictures::SmallSize().width / 2;
+    for (const CHelpHint::Placed& p : placed) {
+      const Rect& plaque = p.plaque;
       EXPECT_EQ(EdgeFault(plaque), "") << where << ": " << Describe(plaque);
       EXPECT_TRUE(plaque.left <= pileX && pileX < plaque.right) << where << ": not over its pile, " << Describe(plaque);
+      if (p.tailX < 0) continue;
+      EXPECT_EQ(TailFault(plaque, p.tailX, pileX - half, pileX + half), "") << where << ": tail at " << p.tailX;
+      EXPECT_NEAR(DrawnTailX(hint, plaque), p.tailX, 1) << where << ": the tail drawn";
     }
   }
+  // The middle of what the hints draw in the plaque's row near the tail's
+  // tip, below the plaque's body (-1: nothing there).
+  int DrawnTailX(CHelpHint& hint, const Rect& plaque) {
+    for (int i = 0; i < 4; ++i) hint.Update();
+    CSurface& back = harness->BackBuffer();
+    back.Clear();
+    const ColorRef clear = back.GetPixel(0, 0);
+    hint.Draw(&back);
+    const int y = plaque.top + kTailTipRow;
+    int first = -1, last = -1;
+    for (int x = plaque.left; x < plaque.right; ++x) {
+      if (back.GetPixel(x, y) == clear) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    return first < 0 ? -1 : (first + last + 1) / 2;
+  }
+  // A row of the hint picture through the tail alone, near its tip.
+  static constexpr int kTailTipRow = 31;
 };
 
 // As a player meets it: in his own main phase the pointer rests on his deck
@@ -119,6 +181,9 @@ TEST_F(HintEdgesTest, TheWayToSurrenderOverTheOwnDeckStaysInsideTheWindow) {
                 keys ? CHelpHint::kSurrenderTwiceKeys : CHelpHint::kSurrenderTwice)
           << where;
       ExpectInside(hint, where, deck.x);
+      const std::vector<CHelpHint::Placed> placed = hint.Placements();
+      EXPECT_TRUE(std::any_of(placed.begin(), placed.end(), [](const CHelpHint::Placed& p) { return p.tailX >= 0; }))
+          << where << ": the surrender hint points at the deck";
       harness->pointer = {-1, -1};
       for (int i = 0; i < 2; ++i) harness->Step();
     }
@@ -149,6 +214,9 @@ TEST_F(HintEdgesTest, EveryHintOverEveryPileStaysInsideTheWindow) {
         const ScreenPoint centre = CHelpHint::HintCentre(at, CCardPictures::SmallSize().height, size.width, size.height);
         const Rect clicked = CHelpHint::KeptOnScreen(centre, size);
         EXPECT_EQ(EdgeFault(clicked), "") << where << " (clicked): " << Describe(clicked);
+        const int half = CCardPictures::SmallSize().width / 2;
+        EXPECT_EQ(TailFault(clicked, CHelpHint::TailX(clicked, at.x), at.x - half, at.x + half), "")
+            << where << " (clicked)";
         ++checked;
       }
     }

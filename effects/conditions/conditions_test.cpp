@@ -7,6 +7,7 @@
 #include <set>
 
 #include "effects/cards/card_rules.h"
+#include "effects/cards/slot_family_fixture.h"
 #include "engine/actions/battle.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/board_words.h"
@@ -213,12 +214,7 @@ void expect_cases(std::initializer_list<Case> cases) {
 }
 
 TEST(Conditions, OneForEachCardThatFillsTheSlot) {
-  std::set<u16> cards;
-  for (const auto& entry : condition_slots()) {
-    EXPECT_TRUE(cards.insert(entry.card).second) << "card " << entry.card << " twice";
-    EXPECT_NE(entry.fn, nullptr);
-  }
-  EXPECT_EQ(cards.size(), 216u);
+  expect_one_for_each_declaring_card(condition_slots(), SLOT_CONDITION);
 }
 
 TEST(ConditionFamilies, OwnStateAndTiming) {

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "effects/cards/slot_family_fixture.h"
 #include "effects/filters/filters_fixture.h"
 #include "engine/actions/board_words.h"
 #include "engine/actions/summon.h"
@@ -51,12 +52,7 @@ class TargetFilters : public FilterTest {
 };
 
 TEST_F(TargetFilters, EveryCardHasOneFilter) {
-  std::set<u16> cards;
-  for (const auto& entry : filter_slots()) {
-    EXPECT_TRUE(cards.insert(entry.card).second) << "card " << entry.card << " twice";
-    EXPECT_NE(entry.fn, nullptr);
-  }
-  EXPECT_EQ(cards.size(), 155u);
+  expect_one_for_each_declaring_card(filter_slots(), SLOT_TARGET_FILTER);
 }
 
 TEST_F(TargetFilters, PositionsWithoutACardNeverQualify) {

@@ -78,20 +78,72 @@ const KeyCase kKeyCases[] = {
 INSTANTIATE_TEST_SUITE_P(Keys, CursorKeyTest, ::testing::ValuesIn(kKeyCases),
                          [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
-TEST_F(PointerTest, FunctionKeysJumpToAPileOfThePointersSideOrOfTheOtherSide) {
-  press(1u << kFunctionShift | kRight);  // F1 wins over the key
-  point_at(0, 0, 2);
+// F1 to F4 outside a LAN duel: the deck, the graveyard, the extra deck and
+// the removed pile of the side the current place is on, and of the other
+// side when the current place is that pile already (the key pressed again
+// there). The current place is the pointer's, or the field cursor's while
+// the keys drive it.
+struct PileKeyCase {
+  const char* name;
+  BoardPlace from;
+  u32 keys;
+  BoardPlace to;
+  std::optional<BoardPlace> pointer = std::nullopt;  // set: the keys drive the cursor at `from`
+};
+
+void PrintTo(const PileKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class PileKeyTest : public PointerTest, public ::testing::WithParamInterface<PileKeyCase> {};
+
+TEST_P(PileKeyTest, TheKeyTakesTheCursorToThePileTheKeyTableNames) {
+  const PileKeyCase& c = GetParam();
+  board.hand(0, {kGolem, kGolem});
+  board.hand(1, {kGolem, kGolem});
+  if (c.pointer) {
+    duel_set_pointer_location(duel, c.from.player, c.from.location, c.from.index);
+    screen.input.keyboard_mode = true;
+  }
+  press(c.keys);
+  const BoardPlace at = c.pointer.value_or(c.from);
+  point_at(at.player, at.location, at.index);
   duel_screen_commands(duel);
-  EXPECT_EQ(cursor_of(duel), (BoardPlace{0, LOC_DECK, 0}));
-  press(1u << kFunctionShift);
-  point_at(0, LOC_DECK, 0);
-  duel_screen_commands(duel);
-  EXPECT_EQ(cursor_of(duel), (BoardPlace{1, LOC_DECK, 0}));
-  press(8u << kFunctionShift);
-  point_at(1, 0, 0);
-  duel_screen_commands(duel);
-  EXPECT_EQ(cursor_of(duel), (BoardPlace{1, LOC_REMOVED, 0}));
+  EXPECT_EQ(cursor_of(duel), c.to);
+  EXPECT_TRUE(screen.sound_cues.empty()) << "nothing else happens";
 }
+
+constexpr u32 kF1 = 1u << kFunctionShift, kF2 = 2u << kFunctionShift, kF3 = 4u << kFunctionShift,
+              kF4 = 8u << kFunctionShift;
+
+const PileKeyCase kPileKeyCases[] = {
+    // From your side: your piles.
+    {"F1FromYourMonsterZoneToYourDeckBeforeTheArrowKey", {0, 0, 2}, kF1 | kRight, {0, LOC_DECK, 0}},
+    {"F2FromYourHandToYourGraveyard", {0, LOC_HAND, 1}, kF2, {0, LOC_GRAVEYARD, 0}},
+    {"F3FromYourSpellZoneToYourExtraDeck", {0, LOC_SPELL_ZONE, 3}, kF3, {0, LOC_EXTRA_DECK, 0}},
+    {"F4FromYourFieldZoneToYourRemovedPile", {0, LOC_FIELD_ZONE, 0}, kF4, {0, LOC_REMOVED, 0}},
+    {"F1FromYourGraveyardToYourDeck", {0, LOC_GRAVEYARD, 0}, kF1, {0, LOC_DECK, 0}},
+    // Pressed again on your pile: your opponent's.
+    {"F1OnYourDeckToTheOpponentsDeck", {0, LOC_DECK, 0}, kF1, {1, LOC_DECK, 0}},
+    {"F2OnYourGraveyardToTheOpponentsGraveyard", {0, LOC_GRAVEYARD, 0}, kF2, {1, LOC_GRAVEYARD, 0}},
+    {"F3OnYourExtraDeckToTheOpponentsExtraDeck", {0, LOC_EXTRA_DECK, 0}, kF3, {1, LOC_EXTRA_DECK, 0}},
+    {"F4OnYourRemovedPileToTheOpponentsRemovedPile", {0, LOC_REMOVED, 0}, kF4, {1, LOC_REMOVED, 0}},
+    // From the opponent's side: the opponent's piles.
+    {"F1FromTheOpponentsMonsterZoneToTheOpponentsDeck", {1, 0, 0}, kF1, {1, LOC_DECK, 0}},
+    {"F2FromTheOpponentsHandToTheOpponentsGraveyard", {1, LOC_HAND, 0}, kF2, {1, LOC_GRAVEYARD, 0}},
+    {"F3OverTheOpponentsGraveyardToTheOpponentsExtraDeck", {1, LOC_GRAVEYARD, 0}, kF3, {1, LOC_EXTRA_DECK, 0}},
+    {"F4FromTheOpponentsMonsterZoneToTheOpponentsRemovedPile", {1, 0, 0}, kF4, {1, LOC_REMOVED, 0}},
+    // Pressed again on the opponent's pile: yours.
+    {"F1OnTheOpponentsDeckToYourDeck", {1, LOC_DECK, 0}, kF1, {0, LOC_DECK, 0}},
+    {"F2OnTheOpponentsGraveyardToYourGraveyard", {1, LOC_GRAVEYARD, 0}, kF2, {0, LOC_GRAVEYARD, 0}},
+    {"F3OnTheOpponentsExtraDeckToYourExtraDeck", {1, LOC_EXTRA_DECK, 0}, kF3, {0, LOC_EXTRA_DECK, 0}},
+    {"F4OnTheOpponentsRemovedPileToYourRemovedPile", {1, LOC_REMOVED, 0}, kF4, {0, LOC_REMOVED, 0}},
+    // Two keys at once: the lower one.
+    {"F2AndF4TheLowerKeyWins", {0, 0, 1}, kF2 | kF4, {0, LOC_GRAVEYARD, 0}},
+    // While the keys drive the cursor, its place counts, not the pointer's.
+    {"WithTheKeysTheCursorsPlaceCounts", {1, LOC_HAND, 0}, kF2, {1, LOC_GRAVEYARD, 0}, BoardPlace{0, 0, 2}},
+};
+
+INSTANTIATE_TEST_SUITE_P(FunctionKeys, PileKeyTest, ::testing::ValuesIn(kPileKeyCases),
+                         [](const ::testing::TestParamInfo<PileKeyCase>& info) { return info.param.name; });
 
 TEST_F(PointerTest, InKeyboardModeTheKeysMoveFromTheCursorPlace) {
   duel_set_pointer_location(duel, 0, LOC_SPELL_ZONE, 1);

@@ -112,16 +112,12 @@ void play_place_card(Duel& duel) {
   const int p = player_of(duel), zone = e.param1;
   const u16 index = event_card_index(duel, e.param2);
   if (is_board_zone(zone) && index != 0) {
-    const CardWord card = make_card_word(index, p) | card_word_bits::kSummonMark;
+    const CardWord card = card_with_new_serial(duel, p, make_card_word(index, p) | card_word_bits::kSummonMark);
     if (is_monster_zone(zone)) {
       zone_place_monster(duel, p, zone, card, e.param3 % 10 != 0, e.param3 / 10 == 0);
     } else {
       zone_place_spell_trap(duel, p, zone, card, e.param3 == 0);
     }
-    PlayerBlock& pb = duel.rec.player(p);
-    CardWord& placed = zone_record(duel, p, zone).card;
-    placed = (placed & ~card_word_bits::kSerialMask) | (static_cast<u32>(pb.next_card_serial & 0x7F) << card_word_bits::kSerialShift);
-    ++pb.next_card_serial;
     show(duel, Presentation{.kind = Show::PlaceSprite, .at = zone_pos(duel, p, zone), .card = index});
   }
   finish(duel);
@@ -326,12 +322,10 @@ void play_special_summon_new(Duel& duel) {
   switch (step(duel)) {
     case 0: {
       if (!is_monster_zone(zone)) return finish(duel);
-      zone_place_monster(duel, p, zone, carried(duel, e.param2, e.param3), defence, face_up);
+      zone_place_monster(duel, p, zone, card_with_new_serial(duel, p, carried(duel, e.param2, e.param3)), defence,
+                         face_up);
       ZoneRecord& z = zone_record(duel, p, zone);
       z.zone_flags |= zone_flag::kSummonedWithFlag | zone_flag::kPositionLockedThisTurn;
-      PlayerBlock& pb = duel.rec.player(p);
-      z.card = (z.card & ~card_word_bits::kSerialMask) | (static_cast<u32>(pb.next_card_serial & 0x7F) << card_word_bits::kSerialShift);
-      ++pb.next_card_serial;
       effect_at(duel, Show::SpecialSummonEffect, zone_pos(duel, p, zone), card_word_index(z.card));
       show_detail(duel, card_word_index(z.card));
       reset_counter(duel);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/state/board_queries.h"
 #include "engine/state/card_rules.h"
 #include "engine/state/duel_random.h"
 
@@ -74,6 +75,25 @@ void deck_move_number_near_top(Duel& duel, int player, u16 card_number, int dept
     std::swap(pb.deck[i], pb.deck[j]);
     return;
   }
+}
+
+CardWord card_with_new_serial(Duel& duel, int player, CardWord card) {
+  constexpr int kSerials = 128;  // 7 bits; serial 0 is no instance's
+  u16& next = duel.rec.player(player).next_card_serial;
+  const auto with_serial = [&](int serial) {
+    return (card & ~card_word_bits::kSerialMask) | (static_cast<u32>(serial) << card_word_bits::kSerialShift);
+  };
+  const int first = next % kSerials;
+  if (duel.rec.setup.version > kOldDuelVersion) {
+    for (int step = 0; step < kSerials; ++step) {
+      const int serial = (first + step) % kSerials;
+      if (serial == 0 || duel_find_card_by_handle(duel, card_word_handle(with_serial(serial))) != kCardNotFound) continue;
+      next = static_cast<u16>(next + step + 1);
+      return with_serial(serial);
+    }
+  }
+  ++next;
+  return with_serial(first);
 }
 
 }  // namespace engine

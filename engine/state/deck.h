@@ -19,4 +19,13 @@ void deck_shuffle(Duel& duel, int player, int rounds);
 // random depth below min(depth, count).
 void deck_move_number_near_top(Duel& duel, int player, u16 card_number, int depth);
 
+// A card that comes into the duel new (a token) with the serial of its
+// instance: player p's next serial, going on past those another card of its
+// owner holds anywhere (a zone, a pile, a battle copy), so that its handle
+// names it alone. Serials run 1-127 and then begin again at 1; an owner's
+// dealt cards and tokens never hold all of them. Duels of the old version
+// give no serials and keep their handles shared: the next serial is taken
+// as it comes.
+CardWord card_with_new_serial(Duel& duel, int player, CardWord card);
+
 }  // namespace engine

@@ -3,8 +3,9 @@
 // the mouse or the keys in use, says what it waits for and how to go on. A
 // row brings a screen into its wait and reads the words it shows; what they
 // must be comes from the language's own tables (the game texts, or the
-// words of the pictures). The waits of the LAN duel have their own table
-// (lan/connect).
+// words of the pictures). The waits of the LAN duel while it connects have
+// their own tables (game/walks/lan_connect_scene_test.cpp); the list of open
+// duels a joiner picks from stands here.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -32,8 +33,12 @@
 #include "platform/os/codepage.h"
 #include "game/screens/ending_scene.h"
 #include "game/screens/match_end/match_end_tasks.h"
+#include "lan/connect/lan_connect_scene.h"
+#include "lan/lan_session.h"
+#include "platform/os/fake/fake_net.h"
 #include "shell/language/language.h"
 #include "shell/save/save_block.h"
+#include "shell/save/save_notices.h"
 #include "sim/duel_sim.h"
 
 namespace {
@@ -135,6 +140,42 @@ class WaitsTest : public duel_screen::testing::DialogTest {
     return {list->GetCaptionWhat(), list->GetCaptionHow()};
   }
   engine::u16 AskingCard() { return harness->Duel().cards().number_to_index(engine::card::kOneOfFiveFromDeck); }
+
+  // The list of open duels a LAN joiner meets, one host in it, as the
+  // player reaches it: the name confirmed with Enter, Join clicked. The
+  // words in the left column, told apart into their first sentence (what
+  // the list waits for, when it is the language's) and the rest.
+  Words JoinListWords() {
+    os::FakeNet net;
+    CLanSession session(LanConfig{LanConfig::DefaultNet(), net.Factory()});
+    CLanConnectScene scene(LanConnectParts{});
+    scene.Enter();
+    const auto step = [&] {
+      Frame();
+      scene.Frame(&harness->BackBuffer());
+    };
+    constexpr int kJoinX = 658, kButtonY = 375;  // the join button, the panel at rest
+    step();
+    PressWith(duel_screen::testing::kKeyEnter, step);
+    for (int i = 0; i < CLanConnectScene::kSlideFrames + 4; ++i) step();
+    ClickWith(kJoinX, kButtonY, step);
+    for (int i = 0; i < CLanConnectScene::kSlideFrames + 4; ++i) step();
+    os::NetHostAnswer host;
+    host.instance[0] = 1;
+    host.sessionName = u"Cara";
+    host.currentPlayers = 1;
+    host.maxPlayers = 2;
+    host.address = 0x7F000001;
+    host.port = CLanConnectScene::kDefaultPort;
+    if (net.peer() != nullptr) net.peer()->events().OnHostAnswer(host);
+    for (int i = 0; i < 3; ++i) step();
+    if (scene.GetState() != CLanConnectScene::kHostList || scene.GetRows().empty()) return {};
+    const std::string shown = scene.GetWords();
+    const std::string what = NoticeText(lan_words::kPickADuel);
+    if (shown.rfind(what, 0) != 0) return {shown, {}};
+    const std::size_t after = shown.find_first_not_of(' ', what.size());
+    return {what, after == std::string::npos ? std::string() : shown.substr(after)};
+  }
 };
 
 // One wait of the table: which screen and when, whether the keys are in use,
@@ -302,6 +343,11 @@ std::vector<WaitRow> ScreenTableOfWaits::Rows() {
          return {PictureText(GetLanguageIndex(), "ending.thanks"), ending.GetWords().GetHow()};
        },
        [](int language) { return Words{PictureText(language, "ending.thanks"), Text(kRightClickLeavesText)}; }},
+      {"LAN duel: the list of open duels a joiner picks from", false,
+       [](WaitsTest& t) { return t.JoinListWords(); },
+       [](int) {
+         return Words{NoticeText(lan_words::kPickADuel), NoticeText(lan_words::kClickOrEnterJoins)};
+       }},
       {"rock-paper-scissors: the player's reel", false,
        [](WaitsTest&) -> Words {
          return {PictureText(GetLanguageIndex(), "janken.title"), PictureText(GetLanguageIndex(), "janken.hint")};

@@ -198,18 +198,31 @@ void GameHarness::MoveMouse(std::uint32_t frame, int x, int y) {
   });
 }
 
+namespace {
+// The message the host sends as a key goes down or up. No virtual key: the
+// key stands for no window command and types no text.
+os::Message KeyMessage(std::uint8_t code, bool down) {
+  const auto scan = static_cast<std::uint8_t>(code & 0x7F);
+  const bool extended = (code & 0x80) != 0;
+  return {down ? os::kMsgKeyDown : os::kMsgKeyUp, 0, os::PackKeyParam(scan, extended, !down, !down)};
+}
+}  // namespace
+
 void GameHarness::Key(std::uint32_t frame, std::uint8_t code, std::uint32_t frames) {
-  At(frame, [code](GameHarness& h) { h.Keyboard().SetKey(code, true); });
-  At(frame + frames, [code](GameHarness& h) { h.Keyboard().SetKey(code, false); });
+  At(frame, [code](GameHarness& h) {
+    h.Keyboard().SetKey(code, true);
+    h.Window()->PostMessage(KeyMessage(code, true));
+  });
+  At(frame + frames, [code](GameHarness& h) {
+    h.Keyboard().SetKey(code, false);
+    h.Window()->PostMessage(KeyMessage(code, false));
+  });
 }
 
 void GameHarness::KeyTap(std::uint32_t frame, std::uint8_t code) {
   At(frame, [code](GameHarness& h) {
-    const auto scan = static_cast<std::uint8_t>(code & 0x7F);
-    const bool extended = (code & 0x80) != 0;
-    // No virtual key: the tap stands for no window command and types no text.
-    h.Window()->PostMessage({os::kMsgKeyDown, 0, os::PackKeyParam(scan, extended, false, false)});
-    h.Window()->PostMessage({os::kMsgKeyUp, 0, os::PackKeyParam(scan, extended, true, true)});
+    h.Window()->PostMessage(KeyMessage(code, true));
+    h.Window()->PostMessage(KeyMessage(code, false));
   });
 }
 

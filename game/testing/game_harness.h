@@ -68,7 +68,8 @@ class GameHarness {
   void Tap(std::uint32_t frame, int x, int y, bool right = false);
   // The pointer moves to (x, y) in `frame`.
   void MoveMouse(std::uint32_t frame, int x, int y);
-  // The key is down during `frames` frames from `frame` on.
+  // The key is down during `frames` frames from `frame` on (its press and
+  // release messages, and the keyboard's state).
   void Key(std::uint32_t frame, std::uint8_t code, std::uint32_t frames = 1);
   // The key's press and release messages both in `frame`'s pump, the key up
   // when the frame polls the keyboard: a quick tap, or a key pressed while a

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "deck/deck_edit_scene.h"
+#include "deck/deck_popups.h"
 #include "deck/file_selector.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
@@ -21,6 +23,7 @@
 #include "shell/save/collection.h"
 #include "shell/save/deck_record.h"
 #include "shell/save/install_identity.h"
+#include "shell/save/save_notices.h"
 #include "shell/save/save_archive.h"
 #include "shell/save/save_block.h"
 #include "shell/save/system_file.h"
@@ -150,6 +153,55 @@ TEST(DeckEditWalk, WithATrunkFilesCollectionBackWritesNothing) {
   ASSERT_FALSE(systemBefore.empty());
   EXPECT_EQ(FileBytes(game.CommonFile("deck.vdc")), deckBefore);
   EXPECT_EQ(FileBytes(game.CommonFile("system.dat")), systemBefore);
+}
+
+// A folder where the own deck file belongs, as a player meets it: the start
+// names it; leaving deck construction names it again as the reason the
+// deck was not saved (not a folder that cannot be written to); and the
+// game's end says the deck built in the run is lost only when the deck was
+// changed (shown and left as it was, it is the starter deck, whose order
+// the screen's sorted rows change).
+TEST(DeckEditWalk, AFolderWhereTheDeckFileBelongsIsNamedOnLeavingAndTheEndSaysWhatIsLost) {
+  const struct {
+    const char* name;
+    bool changed;
+  } cases[] = {{"entered and left", false}, {"a card sent to the trunk", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness game;
+    ASSERT_EQ(game.Run(1), 0);
+    const std::string deck = game.CommonFile("deck.vdc");
+    std::filesystem::remove(deck);
+    std::filesystem::create_directory(deck);
+    game.StartAt(SCENE_DECK_EDIT);
+    if (c.changed) {
+      game.MoveMouse(20, kMain0X, kMain0Y);
+      game.Key(24, GameHarness::kReturn, 4);
+      game.Key(25, kDown, 1);
+    }
+    constexpr std::uint32_t kBack = 60;
+    game.Click(kBack, kBackX, kBackY);
+    std::string warning;
+    game.AfterFrame([&](CGame&, std::uint32_t frame) {
+      if (frame != kBack + 3 || g_DeckEditScene == nullptr || g_DeckEditScene->Popups().Size() != 1) return;
+      if (const auto* popup = dynamic_cast<const CWarningPopup*>(g_DeckEditScene->Popups()[0])) {
+        warning = popup->GetText();
+      }
+    });
+    // The run ends with the window closed: the game's last try to save.
+    ASSERT_EQ(game.Run(kBack + 10), 0);
+    const std::string folder = NoticeText(notice_text::kFileIsAFolder, {deck});
+    EXPECT_NE(warning.find(folder), std::string::npos) << warning;
+    EXPECT_NE(warning.find(NoticeText(notice_text::kNothingSavedOverFolder)), std::string::npos) << warning;
+    EXPECT_EQ(warning.find(NoticeText(notice_text::kDeckFileNotSaved, {deck})), std::string::npos) << warning;
+    ASSERT_FALSE(game.Boxes().empty());
+    const std::string& end = game.Boxes().back().text;
+    EXPECT_NE(end.find(folder), std::string::npos) << end;
+    EXPECT_EQ(end.find(NoticeText(notice_text::kDeckLostThereAtQuit)) != std::string::npos, c.changed) << end;
+    EXPECT_EQ(end.find(NoticeText(notice_text::kStarterDeckNotSavedAtQuit, {deck})) != std::string::npos, !c.changed)
+        << end;
+    EXPECT_TRUE(std::filesystem::is_directory(deck)) << "never written over";
+  }
 }
 
 // Save exports the deck into a file of the common folder; after a change,

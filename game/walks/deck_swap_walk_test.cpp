@@ -6,17 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "deck/deck_popups.h"
 #include "deck/deck_swap_scene.h"
 #include "deck/swap_count_panel.h"
 #include "engine/cards/card_db.h"
+#include "engine/cards/card_files.h"
 #include "engine/state/flags.h"
 #include "shell/core/scene_ids.h"
 #include "shell/core/scene_manager.h"
 #include "shell/core/stage.h"
 #include "game/game.h"
+#include "platform/os/codepage.h"
 #include "game/testing/game_harness.h"
 #include "shell/save/collection.h"
 #include "shell/save/deck_record.h"
@@ -33,6 +36,79 @@ constexpr int kNextDuelX = 146 + 33, kNextDuelY = 24 + 17;
 std::vector<int> Cards(const std::uint16_t* cards, int count) { return std::vector<int>(cards, cards + count); }
 
 bool Has(const std::vector<int>& cards, int card) { return std::find(cards.begin(), cards.end(), card) != cards.end(); }
+
+// What is wrong with the deck swap's words in a language (empty: nothing):
+// the limit of 15 is not said to hold each way, as the language says it.
+std::string EachWayFault(int language, const std::string& what) {
+  // The language's words for "at most 15 each way".
+  static constexpr const char* kEachWay[] = {"どちらも15枚まで", "at most 15 each way", "höchstens 15 je Richtung",
+                                             "15 au plus dans chaque sens", "al massimo 15 per verso",
+                                             "15 como máximo en cada sentido"};
+  if (what.find(kEachWay[language]) == std::string::npos) return "the limit is not said to hold each way: " + what;
+  return {};
+}
+
+// The check catches the words that say the limit without "each way" (as
+// French, Spanish and Japanese said it), and passes those that say it.
+TEST(EachWayCheck, CatchesALimitNotSaidToHoldEachWay) {
+  const struct {
+    int language;
+    const char* what;
+    bool fault;
+  } rows[] = {
+      {LANG_FRENCH, "Échangez des cartes avec les decks secondaire et extra : autant d'entrées que de sorties, 15 au plus.",
+       true},
+      {LANG_SPANISH, "Cambia cartas con los mazos secundario y extra: entran tantas como salen, 15 como máximo.", true},
+      {LANG_JAPANESE, "サイド・エクストラデッキとカードを入れ替えます。入れる枚数と出す枚数は同じで、15枚まで。", true},
+      {LANG_GERMAN, "Karten tauschen: höchstens 15.", true},
+      {LANG_FRENCH, "Échangez des cartes : autant d'entrées que de sorties, 15 au plus dans chaque sens.", false},
+      {LANG_JAPANESE, "入れる枚数と出す枚数は同じで、どちらも15枚まで。", false},
+      {LANG_ENGLISH, "Swap cards: as many in as out, at most 15 each way.", false},
+  };
+  for (const auto& row : rows) EXPECT_EQ(!EachWayFault(row.language, row.what).empty(), row.fault) << row.what;
+}
+
+// The deck swap as a player meets it in every language: its words say the
+// limit of 15 holds each way and stand inside the gilded border of the
+// right edge, clear of the swap count below it; and the count's window
+// reads 0 at rest, where the legend's rule says the next duel can start.
+TEST(DeckSwapWalk, TheWordsSayEachWayInsideTheirBorderAndTheCountReadsZeroAtRest) {
+  const char* const switches[] = {"-win -Ljpn", "-win -Leng", "-win -Lger", "-win -Lfra", "-win -Lita", "-win -Lspa"};
+  for (int language = 0; language < 6; ++language) {
+    SCOPED_TRACE(switches[language]);
+    GameHarness game(switches[language]);
+    game.StartAt(SCENE_DECK_SWAP);
+    std::string what, rule;
+    Rect covered{};
+    int zero = -1;
+    game.AfterFrame([&](CGame&, std::uint32_t frame) {
+      if (frame != 5 || g_DeckSwapScene == nullptr) return;
+      // The game's texts are in the text code page.
+      what = os::DecodeToUtf8(os::TextCodePage(), g_DeckSwapScene->GetWords().GetWhat());
+      covered = g_DeckSwapScene->GetWords().Covered(CDeckSwapScene::kWordsCentre);
+      if (CSwapCountPanel* panel = g_DeckSwapScene->Editor().GetSwapPanel()) {
+        zero = panel->GetCount() == 0 ? panel->Label().GetValue() : -1;
+      }
+    });
+    ASSERT_EQ(game.Run(6), 0);
+    EXPECT_EQ(EachWayFault(language, what), "");
+    const Rect& border = CDeckSwapScene::kWordsFrame;
+    EXPECT_TRUE(covered.left >= border.left && covered.right <= border.right && covered.top >= border.top &&
+                covered.bottom <= border.bottom)
+        << "(" << covered.left << ", " << covered.top << ")-(" << covered.right << ", " << covered.bottom << ")";
+    EXPECT_LE(covered.bottom, CSwapCountPanel::kPlateY) << "clear of the swap count";
+    EXPECT_EQ(zero, CSwapCountPanel::kZeroCell) << "the window reads 0";
+    // The 0's gold ink in the window.
+    int gold = 0;
+    for (int y = CSwapCountPanel::kLabelY; y < CSwapCountPanel::kLabelY + 24; ++y) {
+      for (int x = CSwapCountPanel::kLabelX; x < CSwapCountPanel::kLabelX + CSwapCountPanel::kDigitsCellWidth; ++x) {
+        const std::uint32_t c = game.ScreenAt(x, y);  // 0x00RRGGBB
+        gold += (c >> 16 & 0xFF) > 0xC0 && (c >> 8 & 0xFF) > 0xA0 && (c & 0xFF) < 0x90 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(gold, 10) << "the 0 is drawn";
+  }
+}
 
 TEST(DeckSwapWalk, ThreeCardsOutAndThreeInThenBackGoesOnToTheMatchsNextDuel) {
   GameHarness game;

@@ -552,6 +552,11 @@ TEST_F(LanConnectTest, ANewSearchNeverShowsTheHostsOfTheLastOne) {
   EXPECT_TRUE(rowIds.back().empty());
 }
 
+// The words of the list of open duels: how one is joined.
+std::string JoinListWords() {
+  return JoinSentences({NoticeText(lan_words::kPickADuel), NoticeText(lan_words::kClickOrEnterJoins)});
+}
+
 // The words that tell a joiner why its join to Cara failed.
 std::string JoinFailedWords(unsigned why) {
   return JoinSentences({NoticeText(why, {"Cara (127.0.0.1)"}), NoticeText(lan_words::kPickAgain)});
@@ -628,12 +633,15 @@ TEST(LanConnectTables, EveryFailedJoinIsToldAndTheListCanBeUsedAgain) {
       t.Net().OnHostAnswer(HostAnswer(1, u"Cara"));
     });
     t.game.Click(kFailed + 10, kRowX, kFirstRowY);
-    std::string told;
-    bool framed = false, framedBefore = true;
+    std::string told, before;
+    bool framed = false, framedBefore = false;
     t.onFrame = [&](CGame& g, std::uint32_t frame, CLanConnectScene* scene) {
       if (scene == nullptr) return;
       const bool frameShown = g.GetDisplay().GetBackBuffer().GetPixel(kWordsFrameX, kWordsFrameY) == kWordsFrameFill;
-      if (frame == kRoleFrame + 5) framedBefore = frameShown;
+      if (frame == kRoleFrame + 5) {
+        framedBefore = frameShown;
+        before = scene->GetWords();
+      }
       if (frame == kFailed + 4) {
         told = scene->GetWords();
         framed = frameShown;
@@ -642,7 +650,8 @@ TEST(LanConnectTables, EveryFailedJoinIsToldAndTheListCanBeUsedAgain) {
     t.game.Run(kFailed + 12);
     const auto at = [&](std::uint32_t frame) { return static_cast<std::size_t>(frame); };
     EXPECT_EQ(told, JoinFailedWords(c.words));
-    EXPECT_FALSE(framedBefore) << "no words before the pick";
+    EXPECT_TRUE(framedBefore) << "the list's words before the pick";
+    EXPECT_EQ(before, JoinListWords()) << "how a duel is joined";
     EXPECT_TRUE(framed) << "the words stand in their frame";
     EXPECT_EQ(t.states[at(kFailed + 4)], State::kHostList) << "back on the list";
     EXPECT_TRUE(t.Played(EffectRequest(3)));
@@ -662,8 +671,8 @@ TEST(LanConnectTables, EveryFailedJoinIsToldAndTheListCanBeUsedAgain) {
   }
 }
 
-// What the words say at each step of a join: the answer, the deck, the
-// duel's start, each naming the host.
+// What the words say at each step of a join: how a duel of the list is
+// joined; then the answer, the deck, the duel's start, each naming the host.
 TEST_F(LanConnectTest, TheWordsSayWhatTheJoinerWaitsFor) {
   game.Click(3, kConfirmX, kConfirmY);
   game.Click(kChoiceFrame, kJoinX, kButtonY);
@@ -680,7 +689,7 @@ TEST_F(LanConnectTest, TheWordsSayWhatTheJoinerWaitsFor) {
   };
   game.Run(kRoleFrame + 26);
   const std::string peer = "Cara (127.0.0.1)";
-  EXPECT_EQ(words, (std::vector<std::string>{"", NoticeText(lan_words::kWaitingForAnswer, {peer}),
+  EXPECT_EQ(words, (std::vector<std::string>{"", JoinListWords(), NoticeText(lan_words::kWaitingForAnswer, {peer}),
                                              NoticeText(lan_words::kWaitingForDeck, {peer}),
                                              NoticeText(lan_words::kWaitingForStart, {peer})}));
 }
@@ -879,6 +888,16 @@ TEST(LanConnectTables, LongNamesStayInTheirRowsAndTheirWordsInTheirFrame) {
         }
         EXPECT_GT(inside, 0) << "the name is drawn";
       }
+      if (frame == kRoleFrame + 5 + 4) {
+        // Before the first pick, the list's own words stand whole in their
+        // frame.
+        EXPECT_EQ(scene->GetWords(), JoinListWords());
+        int w = 0, h = 0;
+        scene->GetWordsSize(&w, &h);
+        EXPECT_GT(w, 0);
+        EXPECT_LE(w, CLanConnectScene::kWordsWidth) << scene->GetWords();
+        EXPECT_LE(h, CLanConnectScene::kWordsHeight) << scene->GetWords();
+      }
       if (into == 12) {
         // Told why, naming the host: the words fit their frame.
         ++roundsSeen;
@@ -896,8 +915,8 @@ TEST(LanConnectTables, LongNamesStayInTheirRowsAndTheirWordsInTheirFrame) {
 }
 
 // A failed join's words stand beside the fresh list while they are read;
-// then, once the list has changed (the hosts answer again), they go. A list
-// that shows nothing new keeps them.
+// then, once the list has changed (the hosts answer again), they give way to
+// the list's own words. A list that shows nothing new keeps them.
 TEST(LanConnectTables, AFailedJoinsWordsGoWhenANewListComes) {
   for (const bool answersAgain : {true, false}) {
     SCOPED_TRACE(answersAgain ? "the hosts answer again" : "no host answers again");
@@ -925,7 +944,7 @@ TEST(LanConnectTables, AFailedJoinsWordsGoWhenANewListComes) {
     const std::string told = JoinFailedWords(lan_words::kSeatTaken);
     EXPECT_EQ(words[kFailed + 2], told);
     EXPECT_EQ(words[kFailed + CLanConnectScene::kFailureReadFrames - 10], told) << "read first";
-    EXPECT_EQ(words[kEnd - 1], answersAgain ? "" : told);
+    EXPECT_EQ(words[kEnd - 1], answersAgain ? JoinListWords() : told) << "the list's own words again";
     EXPECT_EQ(t.states.back(), State::kHostList);
   }
 }

@@ -574,6 +574,9 @@ void CLanConnectScene::StepHostList(int px, int py) {
   RefreshRows();
   if (m_regatherFrames > 0) --m_regatherFrames;
   ForgetToldWordsOnChange();
+  // The list waits for a pick: the words say how, unless they tell why a
+  // join failed.
+  if (m_words.empty()) m_words = JoinListWords();
   // The pointer goes to the first row as soon as the list has one: at once
   // over the rows of an earlier search, else when the first host answers.
   if (m_counter == 1 && RowCount() > 0) {
@@ -631,6 +634,10 @@ void CLanConnectScene::StepHostList(int px, int py) {
 }
 
 std::string CLanConnectScene::PeerWords(unsigned id) { return NoticeText(id, {kPeerMark}); }
+
+std::string CLanConnectScene::JoinListWords() {
+  return JoinSentences({NoticeText(lan_words::kPickADuel), NoticeText(lan_words::kClickOrEnterJoins)});
+}
 
 std::string CLanConnectScene::PeerText(std::size_t nameBytes) const {
   if (m_peerName.empty()) return m_peerAddress;

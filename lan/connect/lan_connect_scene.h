@@ -21,8 +21,9 @@
 // The list shows that many rows at a time; when more hosts answer, it
 // scrolls: the keys bring the row they move to into view, the wheel scrolls.
 //
-// From the pick of a host (or a joiner's arrival) to rock-paper-scissors, the
-// words in the left column say what the screen waits for, naming the other
+// On the list of open duels, the words in the left column say how one is
+// joined; from the pick of a host (or a joiner's arrival) to
+// rock-paper-scissors, they say what the screen waits for, naming the other
 // player; Cancel steps back at every step (a joiner to the list, a host to
 // the choice). A join that fails, and a peer that leaves or breaks the
 // protocol before the duel, is told there in words that say what happened: a
@@ -78,6 +79,9 @@ inline constexpr unsigned kSearchNotStartedAt = 4254;  // "%s": the host name se
 inline constexpr unsigned kSearchNotStarted = 4255;
 inline constexpr unsigned kNetworkNotOpened = 4256;
 inline constexpr unsigned kStoppedAnswering = 4266;
+// The list of open duels: what it waits for, and how a duel is joined.
+inline constexpr unsigned kPickADuel = 4267;
+inline constexpr unsigned kClickOrEnterJoins = 4268;
 }  // namespace lan_words
 
 // The three settings; a port outside 1-65535 reads as the default.
@@ -223,6 +227,8 @@ class CLanConnectScene : public CScene {
   // changes once they have been read.
   void TellBesideList(std::string words);
   void ForgetToldWordsOnChange();
+  // The words of the list itself, while nothing else is told beside it.
+  static std::string JoinListWords();
   std::vector<int> ShownHostIds() const;
   void LayOutWords();
   void DrawWords(CImage* target);

@@ -1,5 +1,7 @@
 #include "platform/input/action_map.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr BoundDevice K = BoundDevice::kKeyboard;
@@ -103,6 +105,16 @@ bool CActionMap::IsHeld(int action) const {
 
 bool CActionMap::IsPressed(int action) const {
   return AnyBinding(action, [](CInputDevice& device, int code) { return device.IsPressed(code); });
+}
+
+bool CActionMap::IsPressedOn(int action, const CInputDevice* device) const {
+  return AnyBinding(action, [device](CInputDevice& bound, int code) { return &bound == device && bound.IsPressed(code); });
+}
+
+bool CActionMap::IsBoundTo(int action, const CInputDevice* device, int code) const {
+  const std::vector<ActionBinding>& bindings = Bindings(action);
+  return std::any_of(bindings.begin(), bindings.end(),
+                     [&](const ActionBinding& binding) { return binding.device == device && binding.code == code; });
 }
 
 std::span<const BindingRow> MainControllerBindings() { return kMainBindings; }

@@ -45,6 +45,11 @@ class CActionMap {
   bool IsHeld(int action) const;
   // The same with the codes that went down at this poll.
   bool IsPressed(int action) const;
+  // The same, of the bindings to one device alone.
+  bool IsPressedOn(int action, const CInputDevice* device) const;
+  // Whether the device's code is one of the action's bindings (answered
+  // while locked too: it asks the table, not the device).
+  bool IsBoundTo(int action, const CInputDevice* device, int code) const;
   // Every query answers false until the next Update.
   void Lock() { locked_ = true; }
   bool IsLocked() const { return locked_; }

@@ -105,6 +105,8 @@ std::int32_t CKeyTextInput::OnWindowMessage(WindowHandle window, std::uint32_t m
     case os::kMsgKeyDown: {
       KeptKey kept;
       kept.key = static_cast<std::uint8_t>(wParam & 0xFF);
+      kept.code = static_cast<std::uint8_t>(os::KeyParamScanCode(lParam) | (os::KeyParamExtended(lParam) ? 0x80 : 0));
+      kept.repeat = os::KeyParamWasDown(lParam);
       if (window) {
         std::uint8_t keys[256];
         window->KeyboardState(keys);
@@ -124,8 +126,9 @@ std::int32_t CKeyTextInput::OnWindowMessage(WindowHandle window, std::uint32_t m
         // combination) has nothing to do with it.
         takesText_ = false;
         KeptKey* commit = !keys_.empty() ? &keys_.back() : nullptr;
-        if (commit == nullptr || commit->key != 0 || (lParam & os::kCharCommitBegins) != 0) {
+        if (commit == nullptr || !commit->commit || (lParam & os::kCharCommitBegins) != 0) {
           KeptKey begun;
+          begun.commit = true;
           begun.composed = true;
           commit = Keep(begun);
         }
@@ -133,8 +136,13 @@ std::int32_t CKeyTextInput::OnWindowMessage(WindowHandle window, std::uint32_t m
         break;
       }
       if (!takesText_) break;
-      // The key's own text, read in a frame after its key-down, is still that key's.
-      if (keys_.empty() && Keep(lastKept_) == nullptr) break;
+      // The key's own text, read in a frame after its key-down, is still
+      // that key's (whose press counted in the frame before).
+      if (keys_.empty()) {
+        KeptKey again = lastKept_;
+        again.repeat = true;
+        if (Keep(again) == nullptr) break;
+      }
       KeptKey& kept = keys_.back();
       if (kept.typed.size() < kMaxTypedPerKey) kept.typed.push_back(c);
       if ((lParam & os::kCharComposed) != 0) kept.composed = true;
@@ -173,9 +181,17 @@ std::uint8_t* CKeyTextInput::ModifierByte(std::uint8_t key) {
   }
 }
 
+std::vector<std::string> CKeyTextInput::keyTexts() const {
+  std::vector<std::string> texts;
+  for (const Keystroke& stroke : keystrokes_) {
+    if (!stroke.text.empty()) texts.push_back(stroke.text);
+  }
+  return texts;
+}
+
 void CKeyTextInput::Update() {
   text_.clear();
-  keyTexts_.clear();
+  keystrokes_.clear();
   unkept_.clear();
   state_ = kKeyTextNone;  // a modifier types nothing
   const bool keyCame = std::any_of(keys_.begin(), keys_.end(), [](const KeptKey& kept) { return kept.key != 0; });
@@ -192,24 +208,23 @@ void CKeyTextInput::Update() {
       if (state_ == kKeyTextNone) state_ = kKeyTextKey;
       lastKey_ = kept.key;
     }
-    TypeKey(kept);
+    keystrokes_.push_back({kept.commit ? std::uint8_t{0} : kept.code, kept.repeat, TypeKey(kept)});
   }
   keys_.clear();
 }
 
-void CKeyTextInput::TypeKey(const KeptKey& kept) {
+std::string CKeyTextInput::TypeKey(const KeptKey& kept) {
   // The key's character is what the host typed for it, with the player's
   // own layout, Shift, Caps Lock and AltGr; keys that type nothing (Enter,
   // the cursor keys, Ctrl with a letter, a dead key the host composes into
   // the next letter) give none.
   std::u32string out = kept.typed;
-  if (out.empty()) return;
+  if (out.empty()) return {};
   if (out.size() != 1 || kept.composed) {
     // The host composed the text itself, or its input method committed it:
     // it stands as typed, after the accent of a dead key still held here.
     if (pending_ != 0) out.insert(out.begin(), kDeadKeyRows[LowestSetBit(pending_)].spacing);
-    Finish(out);
-    return;
+    return Finish(out);
   }
   const int language = os::KeyboardLayoutLanguage();
   char32_t c = out[0];
@@ -218,14 +233,14 @@ void CKeyTextInput::TypeKey(const KeptKey& kept) {
       c = replacement;
     }
   }
-  if (c < 32) return;
+  if (c < 32) return {};
 
   const std::uint32_t dead = DeadKeyBit(c, kept.shift) & AcceptedDeadKeys(language);
   out.assign(1, c);
   if (dead != 0) {
     if (pending_ != dead) {
       pending_ = dead;  // an older dead key is dropped without output
-      return;
+      return {};
     }
     out.push_back(c);
   } else if (pending_ != 0) {
@@ -237,10 +252,10 @@ void CKeyTextInput::TypeKey(const KeptKey& kept) {
       out = {row.spacing, c};
     }
   }
-  Finish(out);
+  return Finish(out);
 }
 
-void CKeyTextInput::Finish(const std::u32string& out) {
+std::string CKeyTextInput::Finish(const std::u32string& out) {
   const os::CodePage page = os::TextCodePage();
   std::string kept;
   for (const char32_t c : out) {
@@ -251,10 +266,10 @@ void CKeyTextInput::Finish(const std::u32string& out) {
     }
   }
   pending_ = 0;
-  if (kept.empty()) return;
+  if (kept.empty()) return {};
   text_ += kept;
-  keyTexts_.push_back(std::move(kept));
   state_ = kKeyTextReady;
+  return kept;
 }
 
 int LowestSetBit(std::uint32_t mask) {

@@ -83,7 +83,25 @@ class CKeyTextInput : public CWindowListener {
   // the input method: a reader that takes text key by key (a name refuses a
   // character and what its key typed after it) takes each as if it came in
   // a frame of its own.
-  const std::vector<std::string>& keyTexts() const { return keyTexts_; }
+  std::vector<std::string> keyTexts() const;
+
+  // A key pressed since the last update (modifiers left out), or a commit
+  // of the input method, with what it typed.
+  struct Keystroke {
+    // The key's keyboard code (the set-1 scan code, 128 added for an
+    // extended key), as the polled keyboard has it; 0 for a commit.
+    std::uint8_t code = 0;
+    // The host repeats a key held down: a repeat is no press of its own.
+    bool repeat = false;
+    // What it typed, in the text code page (empty for a key that types
+    // nothing: an editing key, a dead key held, a letter that could not be
+    // kept).
+    std::string text;
+  };
+  // This frame's keystrokes, in the order they came: a reader that edits
+  // with keys as well as taking text (a name box) applies each press where
+  // it came among the letters, however many came in one frame.
+  const std::vector<Keystroke>& keystrokes() const { return keystrokes_; }
   // The letters typed this frame that the text code page cannot hold (none
   // of them is in text()); state() is kKeyTextKey when no other letter came.
   const std::u32string& unkept() const { return unkept_; }
@@ -97,21 +115,24 @@ class CKeyTextInput : public CWindowListener {
 
  private:
   // A key pressed since the last update, or a text the input method
-  // committed (key 0).
+  // committed.
   struct KeptKey {
-    std::uint8_t key = 0;  // virtual-key code; 0 for a commit
-    bool shift = false;    // held as the key went down
+    bool commit = false;    // the input method's text, no key
+    std::uint8_t key = 0;   // virtual-key code (0 where the host gave none)
+    std::uint8_t code = 0;  // keyboard code
+    bool repeat = false;    // the host's repeat of a key held down
+    bool shift = false;     // held as the key went down
     std::u32string typed;
     bool composed = false;  // the host composed the text (from a sequence, or its input method)
   };
   // The kept key (or commit) that text goes on, or null when the backlog is full.
   KeptKey* Keep(const KeptKey& kept);
   std::uint8_t* ModifierByte(std::uint8_t key);
-  // The key's text, added to the frame's.
-  void TypeKey(const KeptKey& kept);
+  // The key's text, added to the frame's; what of it the text code page holds.
+  std::string TypeKey(const KeptKey& kept);
   // Text is ready: what the text code page holds of `out` (the rest is
   // unkept), and no dead key pending.
-  void Finish(const std::u32string& out);
+  std::string Finish(const std::u32string& out);
 
   std::vector<KeptKey> keys_;  // since the last update, in order
   KeptKey lastKept_;           // the last key-down, also once updated
@@ -119,7 +140,7 @@ class CKeyTextInput : public CWindowListener {
   // plain one (not with Alt), kept, and nothing came after it yet.
   bool takesText_ = false;
   std::string text_;
-  std::vector<std::string> keyTexts_;
+  std::vector<Keystroke> keystrokes_;
   std::u32string unkept_;
   std::uint32_t pending_ = 0;
   std::uint32_t state_ = kKeyTextNone;

@@ -227,6 +227,78 @@ TEST_F(KeyTextTest, EveryKeyOfAFrameCountsInOrder) {
   }
 }
 
+// Each key of a frame is told with what it typed, in the order the keys
+// came, so that a reader that also edits with keys (a name box) applies each
+// where it came: its keyboard code (scan code, 128 added for an extended
+// key), the host's repeat of a key held, and the input method's commits
+// between the keys. Modifiers are no keystrokes.
+TEST_F(KeyTextTest, EveryKeyOfAFrameIsAKeystrokeInOrder) {
+  // A message of the frame: a key-down (with its code and the text the host
+  // typed for it), or text the input method committed (key 0).
+  struct Message {
+    std::uint8_t key;
+    std::uint8_t code;
+    std::u32string text;
+    bool repeat = false;
+  };
+  struct Told {
+    std::uint8_t code;
+    bool repeat;
+    std::string text;
+    bool operator==(const CKeyTextInput::Keystroke& k) const {
+      return k.code == code && k.repeat == repeat && k.text == text;
+    }
+  };
+  constexpr std::uint8_t kBackspaceCode = 14, kLeftCode = 203, kShiftCode = 42;
+  struct FrameCase {
+    const char* name;
+    int language;
+    std::vector<Message> messages;
+    std::vector<Told> told;
+  };
+  const FrameCase cases[] = {
+      {"BackSpace among letters", os::kLayoutEnglish,
+       {{'A', 30, U"a"}, {os::kVkBack, kBackspaceCode, U""}, {'B', 48, U"b"}},
+       {{30, false, "a"}, {kBackspaceCode, false, ""}, {48, false, "b"}}},
+      {"an extended key, Left", os::kLayoutEnglish, {{os::kVkLeft, kLeftCode, U""}, {'X', 45, U"x"}},
+       {{kLeftCode, false, ""}, {45, false, "x"}}},
+      {"the host's repeat of a key held", os::kLayoutEnglish,
+       {{os::kVkBack, kBackspaceCode, U""}, {os::kVkBack, kBackspaceCode, U"", true}},
+       {{kBackspaceCode, false, ""}, {kBackspaceCode, true, ""}}},
+      {"a modifier is none", os::kLayoutEnglish, {{os::kVkShift, kShiftCode, U""}, {'B', 48, U"B"}},
+       {{48, false, "B"}}},
+      {"a dead key types nothing, its letter both", os::kLayoutFrench,
+       {{os::kVkOem4, 26, U"^"}, {'E', 18, U"e"}}, {{26, false, ""}, {18, false, "\xEA"}}},
+      {"commits between keys", os::kLayoutEnglish,
+       {{0, 0, U"\u00E9"}, {'X', 45, U"x"}, {0, 0, U"Gr\u00FC\u00DFe"}, {os::kVkBack, kBackspaceCode, U""}},
+       {{0, false, "\xE9"}, {45, false, "x"}, {0, false, "Gr\xFC\xDF" "e"}, {kBackspaceCode, false, ""}}},
+  };
+  for (const FrameCase& c : cases) {
+    os::SetKeyboardLayoutLanguage(c.language);
+    for (const Message& m : c.messages) {
+      if (m.key == 0) {
+        for (std::size_t i = 0; i < m.text.size(); ++i) {
+          Send(os::kMsgChar, m.text[i], 1 | os::kCharCommitted | (i == 0 ? os::kCharCommitBegins : 0));
+        }
+        continue;
+      }
+      Send(os::kMsgKeyDown, m.key, os::PackKeyParam(static_cast<std::uint8_t>(m.code & 0x7F), m.code >= 0x80,
+                                                   m.repeat, false));
+      for (char32_t ch : m.text) Send(os::kMsgChar, ch, 1);
+    }
+    Frame();
+    const std::vector<CKeyTextInput::Keystroke>& strokes = text().keystrokes();
+    ASSERT_EQ(strokes.size(), c.told.size()) << c.name;
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+      EXPECT_TRUE(c.told[i] == strokes[i]) << c.name << ", keystroke " << i << ": code " << int(strokes[i].code)
+                                           << (strokes[i].repeat ? ", a repeat" : "") << ", \"" << strokes[i].text
+                                           << "\"";
+    }
+    Frame();
+    EXPECT_TRUE(text().keystrokes().empty()) << c.name << ": told once";
+  }
+}
+
 // However many keys come between two frames, a hand's or an input method's,
 // none is lost; only a flood past the backlog no hand reaches is dropped.
 // Faults it catches: a frame's share of keys as small as a quick hand fills

@@ -122,6 +122,8 @@ bool IsOwnDeadKey(char32_t accent);
 
 inline std::uint8_t KeyParamScanCode(std::int64_t lParam) { return static_cast<std::uint8_t>((lParam >> 16) & 0xFF); }
 inline bool KeyParamExtended(std::int64_t lParam) { return ((lParam >> 24) & 1) != 0; }
+// A key-down of a key that was down already: the host's repeat of a key held.
+inline bool KeyParamWasDown(std::int64_t lParam) { return ((lParam >> 30) & 1) != 0; }
 
 struct Point {
   int x = 0;
@@ -270,7 +272,9 @@ inline int DefaultMessageBoxAnswer(std::uint32_t flags) {
 // SIGINT) came before the box or while it stands, the text goes to standard
 // error and the answer is the box's default: OK, Cancel, or No. A stop
 // request closes a box at once: a program that is asked to stop waits for
-// nobody.
+// nobody. A box whose own process is ended (by a window manager, a crash, a
+// kill) is closed, with the default answer, and the same words never come
+// back through another way of showing a box (a dialog program).
 int ShowMessageBox(HostWindow* parent, std::string_view text, std::string_view caption, std::uint32_t flags);
 
 // Tests answer message boxes from a script: while a handler is installed every

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/input/input_test_fixture.h"
+#include "platform/os/window.h"
 #include "shell/cursor/cursor_layer.h"
 #include "shell/input/game_input.h"
 #include "shell/input/game_mouse.h"
@@ -53,7 +54,17 @@ class PointerTest : public InputTest {
   void MoveTo(int x, int y) { host_->SetCursorPos({x, y}); }
   void Left(bool down) { Send(down ? os::kMsgLButtonDown : os::kMsgLButtonUp); }
   void Right(bool down) { Send(down ? os::kMsgRButtonDown : os::kMsgRButtonUp); }
-  void Key(std::uint8_t code, bool down) { input_.state.SetKey(code, down); }
+  // A key goes down or up as the host tells it: the keyboard's state, and
+  // the key message (no virtual key: it stands for no window command and
+  // types no text; a key-down of a key down already is the host's repeat).
+  void Key(std::uint8_t code, bool down) {
+    const bool wasDown = input_.state.keys[code] != 0;
+    input_.state.SetKey(code, down);
+    const auto scan = static_cast<std::uint8_t>(code & 0x7F);
+    const bool extended = (code & 0x80) != 0;
+    if (down) Send(os::kMsgKeyDown, 0, os::PackKeyParam(scan, extended, wasDown, false));
+    else if (wasDown) Send(os::kMsgKeyUp, 0, os::PackKeyParam(scan, extended, true, true));
+  }
   // A key pressed and let go, and a left click at (x, y): the fixture's own
   // frame step runs after each change of the input.
   template <class Step>

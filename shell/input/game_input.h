@@ -43,6 +43,12 @@ enum : int {
 // The controller of one-line text entry: the editing table (letters, digits,
 // Backspace, Delete, Home, End, ...), and the frames since a key last went
 // down. Its text box updates it each frame.
+//
+// A poll tells whether a key went down since the last one, not how often
+// nor where among the letters typed: the text box takes each press of the
+// keyboard's editing keys from the keyboard text entry's keystrokes (in the
+// order typed), and from this controller the pad's presses and the repeat of
+// a key held down.
 class CEditInput : public CActionMap {
  public:
   // A held key repeats once more than this many frames have passed since
@@ -54,10 +60,12 @@ class CEditInput : public CActionMap {
   // key went down, and grows by one otherwise.
   void Update();
 
-  // The action went down this frame, or is held and repeating.
-  bool IsPressedOrRepeating(int action) const {
-    return IsPressed(action) || (IsHeld(action) && m_sincePress > kRepeatDelay);
-  }
+  // The action is held and repeats.
+  bool IsRepeating(int action) const { return IsHeld(action) && m_sincePress > kRepeatDelay; }
+  // The action went down on the pad this frame.
+  bool IsPressedOnPad(int action) const { return IsPressedOn(action, &m_pad); }
+  // Whether a keyboard key (by its keyboard code) stands for the action.
+  bool IsKeyOf(int action, int keyboardCode) const { return IsBoundTo(action, &m_keyboard, keyboardCode); }
 
  private:
   CDIKeyboard m_keyboard;

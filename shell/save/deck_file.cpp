@@ -82,6 +82,18 @@ bool TransferDeckRecord(ByteArchive& archive, DeckRecord& deck, const engine::Ca
          TransferCardList(archive, deck.side, deck.side_count, cards);
 }
 
+bool HoldsTheSameCards(const DeckRecord& a, const DeckRecord& b) {
+  const auto same = [](const auto& x, std::uint16_t xCount, const auto& y, std::uint16_t yCount) {
+    if (xCount != yCount || xCount > x.size()) return false;
+    auto xs = x, ys = y;
+    std::sort(xs.begin(), xs.begin() + xCount);
+    std::sort(ys.begin(), ys.begin() + yCount);
+    return std::equal(xs.begin(), xs.begin() + xCount, ys.begin());
+  };
+  return same(a.main, a.main_count, b.main, b.main_count) && same(a.side, a.side_count, b.side, b.side_count) &&
+         same(a.extra, a.extra_count, b.extra, b.extra_count);
+}
+
 int SaveArchive::TransferLocalDeck(bool allowForeign, const InstallStamp& ownStamp) {
   const bool writing = archive_.IsWriting();
   InstallStamp stamp = ownStamp;
@@ -171,7 +183,7 @@ int SaveArchive::LoadDeckFileChecked(std::string_view path, const InstallStamp& 
     return kSaveOk;
   }
   // A failed write still leaves a playable deck in the slot; the player is told.
-  const auto notSaved = [&] { return NoticeText(notice_text::kDeckNotSaved, {ShownPath(path)}); };
+  const auto notSaved = [&] { return FailedSaveNotice(FailedSave::kOwnDeckAtStart, path); };
   if (result == kStreamNotFound) {
     if (WriteOwnDeckFile(path, ownStamp) != kSaveOk && notice_) notice_(notSaved());
     return kSaveOk;

@@ -32,3 +32,8 @@ extern DeckSlots g_DeckSlots;
 // that names no card. False when the bytes end first (the deck is then
 // partly read: read into a copy).
 bool TransferDeckRecord(ByteArchive& archive, DeckRecord& deck, const engine::CardLookup& cards);
+
+// True when the two decks hold the same cards in each list, in whatever
+// order: a deck shown on the deck screens comes back sorted, and a duel
+// shuffles it.
+bool HoldsTheSameCards(const DeckRecord& a, const DeckRecord& b);

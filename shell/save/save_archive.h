@@ -125,8 +125,10 @@ class SaveArchive {
   int WriteOwnDeckFile(std::string_view path, const InstallStamp& ownStamp);
   bool HoldsUnsavedOwnDeck() const { return heldDeck_.has_value(); }
   // True when the held deck is the starter deck LoadDeckFileChecked put in
-  // place of a file it could not use, as it was: the player built nothing.
-  bool HeldOwnDeckIsStandIn() const { return heldDeck_ && standIn_ && *heldDeck_ == *standIn_; }
+  // place of a file it could not use, with the same cards (shown and stored
+  // again in another order, it is still what it was): the player built
+  // nothing.
+  bool HeldOwnDeckIsStandIn() const { return heldDeck_ && standIn_ && HoldsTheSameCards(*heldDeck_, *standIn_); }
   // The file the held deck belongs to (empty when none is held).
   const std::string& HeldOwnDeckPath() const { return heldDeckPath_; }
   // One more try to write the held deck to its file, whatever slot 0 holds

@@ -76,6 +76,12 @@ constexpr EnglishText kEnglish[] = {
     {4310, "Install the game again, or build it again, so that its data folder is complete."},
     {4311, "The list of the game's installed files \"%s\" is missing or empty, so the game cannot tell whether its "
            "other files are as they were installed."},
+    {4312, "Nothing is saved over a folder: choose another name."},
+    {4313, "Your deck could not be saved there before the game ended, so the deck you built in this run is lost."},
+    {4314, "Your progress could not be saved there: move the folder out of the way, and it is saved there at the next "
+           "change. The game goes on with what it holds now."},
+    {4315, "Your progress could not be saved there before the game ended, so what changed since its last save (cards "
+           "won, duel results, options) is lost."},
 };
 
 }  // namespace
@@ -135,6 +141,49 @@ std::string FileAccessNotice(std::string_view programPath) {
 }
 
 std::string OnScreenText(std::string_view utf8) { return os::EncodeFromUtf8(os::TextCodePage(), utf8); }
+
+namespace {
+
+// The words of each failed save: as a rule (the file could not be written:
+// check its folder), and where a folder stands in the file's place (named
+// first as the cause); then what follows either way. A text's "%s" takes
+// the file's path.
+struct FailedSaveWords {
+  FailedSave save;
+  std::vector<unsigned> rule;
+  std::vector<unsigned> overFolder;
+  std::vector<unsigned> then;
+};
+
+const std::vector<FailedSaveWords>& FailedSaveTable() {
+  using namespace notice_text;
+  static const std::vector<FailedSaveWords> table = {
+      {FailedSave::kOwnDeckAtStart, {kDeckNotSaved}, {kFileIsAFolder, kNothingSavedOverFolder}, {}},
+      {FailedSave::kOwnDeckOnLeaving, {kDeckFileNotSaved}, {kFileIsAFolder, kNothingSavedOverFolder}, {kDeckKeptForTheRun}},
+      {FailedSave::kExportedDeck, {kDeckFileNotSaved}, {kFileIsAFolder, kNothingSavedOverAFolder}, {kDeckStaysOnScreen}},
+      {FailedSave::kReplay, {kReplayNotSaved}, {kFileIsAFolder, kNothingSavedOverAFolder}, {}},
+      {FailedSave::kProgress, {kProgressNotSaved}, {kFileIsAFolder, kProgressNotSavedThere}, {}},
+      {FailedSave::kOwnDeckAtQuit, {kDeckLostAtQuit}, {kFileIsAFolder, kDeckLostThereAtQuit}, {}},
+      {FailedSave::kStarterDeckAtQuit, {kStarterDeckNotSavedAtQuit}, {kFileIsAFolder, kStarterDeckNotSavedAtQuit}, {}},
+      {FailedSave::kProgressAtQuit, {kProgressLostAtQuit}, {kFileIsAFolder, kProgressLostThereAtQuit}, {}},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::string FailedSaveNotice(FailedSave save, std::string_view programPath) {
+  const auto& table = FailedSaveTable();
+  const auto words = std::find_if(table.begin(), table.end(), [save](const FailedSaveWords& w) { return w.save == save; });
+  if (words == table.end()) return {};
+  const std::string path = ShownPath(programPath);
+  std::vector<std::string> sentences;
+  for (const unsigned id : os::FolderExists(programPath) ? words->overFolder : words->rule) {
+    sentences.push_back(NoticeText(id, {path}));
+  }
+  for (const unsigned id : words->then) sentences.push_back(NoticeText(id, {path}));
+  return JoinSentences(sentences);
+}
 
 namespace {
 

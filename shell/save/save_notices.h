@@ -71,6 +71,10 @@ inline constexpr unsigned kDataFileDamaged = 4308;
 inline constexpr unsigned kDataFileTooLarge = 4309;
 inline constexpr unsigned kInstallAgain = 4310;
 inline constexpr unsigned kDataListMissing = 4311;
+inline constexpr unsigned kNothingSavedOverAFolder = 4312;
+inline constexpr unsigned kDeckLostThereAtQuit = 4313;
+inline constexpr unsigned kProgressNotSavedThere = 4314;
+inline constexpr unsigned kProgressLostThereAtQuit = 4315;
 
 // The English text of an id above, or empty.
 std::string_view English(unsigned id);
@@ -99,6 +103,23 @@ std::string OnScreenText(std::string_view utf8);
 // else the sentence that says what is wrong -- not found, a folder, not
 // allowed to be read -- naming the file.
 std::string FileAccessNotice(std::string_view programPath);
+
+// The saves the player is told of when they fail.
+enum class FailedSave {
+  kOwnDeckAtStart,     // the own deck file written as the game starts
+  kOwnDeckOnLeaving,   // the own deck file, on leaving deck construction
+  kExportedDeck,       // a deck file exported through the file selector
+  kReplay,             // a replay file
+  kProgress,           // the progress file
+  kOwnDeckAtQuit,      // the deck built in the run, tried once more at the end
+  kStarterDeckAtQuit,  // the starter deck that stood in for the run, the same
+  kProgressAtQuit,     // the progress, the same
+};
+// What the player reads when the save to `programPath` failed (UTF-8): when
+// a folder stands where the file belongs, that cause and what to do about
+// it; otherwise the save's own words, which advise checking the folder's
+// permissions and room. The file is named either way.
+std::string FailedSaveNotice(FailedSave save, std::string_view programPath);
 
 // Sentences joined into one paragraph, and paragraphs into one notice.
 std::string JoinSentences(const std::vector<std::string>& sentences);

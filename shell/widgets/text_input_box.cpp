@@ -174,39 +174,55 @@ void CTextInputBox::TypeText(std::string_view typed) {
   }
 }
 
+namespace {
+// The editing keys, in the order in which a frame's presses on the pad and
+// repeats of keys held act, and whether each repeats while held.
+struct EditKey {
+  int action;
+  bool repeats;
+};
+constexpr EditKey kEditKeys[] = {
+    {kEditActionRight, true}, {kEditActionLeft, true},   {kEditActionHome, false},
+    {kEditActionEnd, false},  {kEditActionDelete, true}, {kEditActionBackspace, true},
+};
+}  // namespace
+
+void CTextInputBox::Edit(int action) {
+  switch (action) {
+    case kEditActionRight: m_caret = std::min(m_caret + 1, GetLength()); break;
+    case kEditActionLeft: m_caret = std::max(m_caret - 1, 0); break;
+    case kEditActionHome: m_caret = 0; break;
+    case kEditActionEnd: m_caret = GetLength(); break;
+    case kEditActionDelete: DeleteChar(m_caret); break;
+    case kEditActionBackspace: {
+      if (m_caret == 0) return;
+      const int at = m_caret - 1;
+      DeleteChar(at);
+      m_caret = at;
+      break;
+    }
+    default: return;
+  }
+  m_blink = 0;
+}
+
 void CTextInputBox::Update() {
   if (!m_active) return;
-  const int last = GetLength();
-  if (m_edit.IsPressedOrRepeating(kEditActionRight)) {
-    m_caret = std::min(m_caret + 1, last);
-    m_blink = 0;
-  }
-  if (m_edit.IsPressedOrRepeating(kEditActionLeft)) {
-    m_caret = std::max(m_caret - 1, 0);
-    m_blink = 0;
-  }
-  if (m_edit.IsPressed(kEditActionHome)) {
-    m_caret = 0;
-    m_blink = 0;
-  }
-  if (m_edit.IsPressed(kEditActionEnd)) {
-    m_caret = last;
-    m_blink = 0;
+  // What no keystroke tells: the pad's presses, and a key held down that
+  // repeats.
+  for (const EditKey& key : kEditKeys) {
+    if (m_edit.IsPressedOnPad(key.action) || (key.repeats && m_edit.IsRepeating(key.action))) Edit(key.action);
   }
   if (m_noticeLeftFrames > 0) --m_noticeLeftFrames;
-  if (g_KeyTextInput != nullptr && !g_KeyTextInput->unkept().empty()) m_noticeLeftFrames = kNoticeFrames;
-  if (g_KeyTextInput != nullptr) {
-    for (const std::string& key : g_KeyTextInput->keyTexts()) TypeText(key);
-  }
-  if (m_edit.IsPressedOrRepeating(kEditActionDelete)) {
-    DeleteChar(m_caret);
-    m_blink = 0;
-  }
-  if (m_edit.IsPressedOrRepeating(kEditActionBackspace) && m_caret > 0) {
-    const int at = m_caret - 1;
-    DeleteChar(at);
-    m_caret = at;
-    m_blink = 0;
+  if (g_KeyTextInput == nullptr) return;
+  if (!g_KeyTextInput->unkept().empty()) m_noticeLeftFrames = kNoticeFrames;
+  // Every key pressed since the last frame, editing key or letter, acts in
+  // the order typed, however many came in one frame.
+  for (const CKeyTextInput::Keystroke& stroke : g_KeyTextInput->keystrokes()) {
+    for (const EditKey& key : kEditKeys) {
+      if (!stroke.repeat && m_edit.IsKeyOf(key.action, stroke.code)) Edit(key.action);
+    }
+    TypeText(stroke.text);
   }
 }
 

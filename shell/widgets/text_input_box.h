@@ -55,8 +55,8 @@ class CTextInputBox {
   // The caret to the stop nearest x - left (the first of two as near);
   // restarts the blink.
   void SetCaretFromX(int x);
-  // While active: the caret keys, typed text, Delete and Backspace. Once per
-  // frame before Draw.
+  // While active: the caret keys, Delete, Backspace and the typed text,
+  // each key in the order typed. Once per frame before Draw.
   void Update();
   // Polls the controller; draws the text at (left, top) and, while active,
   // the caret for 16 frames out of 32.
@@ -104,6 +104,8 @@ class CTextInputBox {
   // Byte offsets of each character's start, then the text's end.
   std::vector<std::size_t> CharacterStarts() const;
   void TypeText(std::string_view typed);
+  // One press of an editing key (kEditActionLeft ...).
+  void Edit(int action);
 
   int m_left = 0;
   int m_top = 0;

@@ -149,6 +149,85 @@ TEST_F(TextInputBoxTest, KeysTypedWithinOneFrameGoInOneByOne) {
   }
 }
 
+// A key as the host reports it (its key-down and key-up messages and the
+// keyboard's state, Key) and the text it typed. A key held stays down after
+// it: the host repeats it, and its next key-down is that repeat.
+struct HostKey {
+  std::uint8_t code;
+  std::u32string text;
+  bool held = false;
+};
+constexpr std::uint8_t kLetterKey = 30;  // the key of A: no editing key
+HostKey Letter(char32_t c) { return {kLetterKey, std::u32string(1, c)}; }
+const HostKey kBackspace{kBackspaceKey, U""}, kBackspaceHeld{kBackspaceKey, U"", true}, kLeft{kLeftKey, U""},
+    kRight{kRightKey, U""}, kHome{kHomeKey, U""}, kEnd{kEndKey, U""}, kDelete{kDeleteKey, U""};
+
+// Keys typed faster than the frames come (a quick hand, a busy machine whose
+// late frames gather keys) act as if each came in a frame of its own: every
+// press counts, and each editing key acts where it came among the letters.
+// Faults the rows catch: the frame's letters before its editing keys (x
+// typed after BackSpace deleted, y typed after Left before x), one press of
+// a key however often it came (four BackSpaces deleting one letter), and
+// the host's repeat of a key held taken for a press. Control: the same keys
+// at a hand's pace, a frame apart.
+TEST_F(TextInputBoxTest, EveryKeyActsInTheOrderTypedHoweverManyComeInAFrame) {
+  struct Case {
+    const char* name;
+    int caret;  // in "joinAabcd", before the keys
+    std::vector<HostKey> keys;
+    const char* text;
+    int caretAfter;
+  };
+  const Case cases[] = {
+      {"BackSpace then a letter", 9, {kBackspace, Letter(U'x')}, "joinAabcx", 9},
+      {"four BackSpaces", 9, {kBackspace, kBackspace, kBackspace, kBackspace}, "joinA", 5},
+      {"End, a letter, Left, a letter", 0, {kEnd, Letter(U'x'), kLeft, Letter(U'y')}, "joinAabcdyx", 10},
+      {"a letter, Left, a letter", 9, {Letter(U'z'), kLeft, Letter(U'w')}, "joinAabcdwz", 10},
+      {"Home, Delete twice, a letter", 9, {kHome, kDelete, kDelete, Letter(U'J')}, "JinAabcd", 1},
+      {"Right past the end, then BackSpace", 8, {kRight, kRight, kBackspace}, "joinAabc", 8},
+      {"a letter, Home, a letter", 9, {Letter(U'e'), kHome, Letter(U'n')}, "njoinAabcde", 1},
+      {"BackSpace held: the host's repeat is no press of its own", 9, {kBackspaceHeld, kBackspace, Letter(U'x')},
+       "joinAabcx", 9},
+  };
+  for (const Case& c : cases) {
+    for (const bool oneFrame : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (oneFrame ? ", in one frame" : ", a frame apart"));
+      box->SetText("joinAabcd");
+      box->SetCaret(c.caret);
+      Step();
+      for (const HostKey& key : c.keys) {
+        Key(key.code, true);
+        for (char32_t ch : key.text) Send(os::kMsgChar, ch, 1);
+        if (!key.held) Key(key.code, false);
+        if (!oneFrame) {
+          Step();
+          Step();
+        }
+      }
+      Step();
+      Step();
+      EXPECT_EQ(box->GetText(), c.text);
+      EXPECT_EQ(box->GetCaret(), c.caretAfter);
+    }
+  }
+}
+
+// The pad's directions move the caret as the cursor keys do.
+TEST_F(TextInputBoxTest, ThePadMovesTheCaret) {
+  os::FakePadState& pad = input_.state.AddPad();  // x and y 0 ... 65535
+  box->SetText("abc");
+  box->SetCaret(3);
+  Step();
+  pad.Move(0, 32767);
+  Step();  // the controller sees the pad at the end of this frame
+  Step();
+  EXPECT_EQ(box->GetCaret(), 2);
+  pad.Move(32767, 32767);
+  Step();
+  Step();
+  EXPECT_EQ(box->GetCaret(), 2) << "one press, one move";
+}
+
 TEST_F(TextInputBoxTest, DeleteAndBackspaceAtTheEnds) {
   box->SetText("abc");
   box->SetCaret(0);

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   std::optional<std::vector<std::uint8_t>> archive;
   if (members) archive = BuildArchive(std::move(*members), storePatterns, &summary, &error);
   if (!archive) {
-    std::fprintf(stderr, "pack_archive: %s\n", error.c_str());
+    std::fprintf(stderr, "pack_archive: %s\n", WithHostPaths(error).c_str());
     return 1;
   }
   if (!os::WriteFileAtomically(*out, *archive)) {

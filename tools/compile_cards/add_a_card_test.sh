@@ -194,43 +194,56 @@ append_to_block "$tree/sim/card_outcome_table.cpp" 'kOutcomeRules\[\] = ' \
 
 # build_over BASE_TREE BASE_BUILT TREE BUILT PROGRAM...: the programs of
 # TREE, built over those of BASE_TREE in BASE_BUILT (this build at first).
-# Every source file that differs from BASE_TREE's, and every one that reads
-# the summon table when summon.h differs, is compiled again as this build
-# compiles it, with TREE's files in place of the source root's; the library
-# it belongs to is BASE_BUILT's with that member replaced; the programs are
-# linked as this build links them. The other files name nothing that
-# changed, so their objects stand.
+# Every object of the programs that this build made from a file that differs
+# from BASE_TREE's -- its source file or any header it includes, as the
+# build's own record of what each object was made from says (ninja -t deps)
+# -- is compiled again as this build compiles it, with TREE's files in place
+# of the source root's (a row put into a table of a header is compiled into
+# every file that includes it); the library it belongs to is BASE_BUILT's
+# with that member replaced; the programs are linked as this build links
+# them. No other object was made from a file that changed, so they stand.
 main_build=$(cd "$(dirname "$duel_sim")" && pwd)
 build_over() {
   local base_tree=$1 base_built=$2 tree=$3 built=$4
   shift 4
-  local programs=("$@") recompiled commands source compile object target_dir library link input output
+  local programs=("$@") differing objects commands object compile target_dir library link input output
   mkdir -p "$built"
-  recompiled=$(cd "$tree" && for dir in engine effects sim tools; do
-                 find "$dir" -name '*.cpp' | while read -r f; do cmp -s "$f" "$base_tree/$f" || echo "$f"; done
-               done
-               if ! cmp -s engine/actions/summon.h "$base_tree/engine/actions/summon.h"; then
-                 grep -rlE --include='*.cpp' 'kAfterSummon|destroyed_when_normal_summoned' engine effects sim tools
-               fi | sort -u)
-  [ -n "$recompiled" ] || fail "no source file differs in $tree"
+  # diff says 1 where files differ, 2 where it cannot compare them.
+  differing=$({ diff -rq --exclude=build --exclude=.git "$base_tree" "$tree" || [ $? -eq 1 ]; } |
+                sed -n "s#^Files $base_tree/\(.*\) and $tree/.* differ\$#\1#p")
+  [ -n "$differing" ] || fail "no file differs in $tree"
   commands=$(for program in "${programs[@]}"; do ninja -C "$main_build" -t commands "$program"; done | sort -u)
-  for source in $recompiled; do
-    while read -r compile; do
-      [ -n "$compile" ] || continue  # in none of the programs
-      object=$(sed -E 's/.* -o ([^ ]+) .*/\1/' <<<"$compile")
-      mkdir -p "$built/$(dirname "$object")"
-      compile=${compile//$main_build/@BUILD@}
-      compile=${compile//$source_root/$tree}
-      compile=${compile//@BUILD@/$main_build}
-      (cd "$built" && CCACHE_DISABLE=1 bash -c "$compile") >>"$work/build.log" 2>&1 ||
-        fail "$source does not compile in $tree: $(tail -20 "$work/build.log")"
-      # A library's member: the library, BASE_BUILT's, with the member replaced.
-      target_dir=$(sed -E 's#/CMakeFiles/([^/]+)\.dir/.*#/\1#' <<<"$object")
-      library="$(dirname "$target_dir")/lib$(basename "$target_dir").a"
-      [ -f "$main_build/$library" ] || continue
-      [ -f "$built/$library" ] || cp -L "$base_built/$library" "$built/$library"
-      ar rs "$built/$library" "$built/$object" 2>>"$work/build.log" || fail "cannot replace $object in $library"
-    done < <(grep -F -- "-c $source_root/$source" <<<"$commands" | grep -F -- " -o " || true)
+  # The objects of the programs (each compile command's output) made from a
+  # file that differs; the record names a file by its full path, or (the
+  # compiler cache's base folder) by its path from the build folder.
+  objects=$(awk -v root="$source_root/" -v near="$(realpath --relative-to="$main_build" "$source_root")/" \
+                -v differing="$differing" '
+    BEGIN {
+      n = split(differing, files, "\n")
+      for (i = 1; i <= n; ++i) { changed[root files[i]] = 1; changed[near files[i]] = 1 }
+    }
+    NR == FNR { if (match($0, / -o [^ ]+ -c /)) ours[substr($0, RSTART + 4, RLENGTH - 8)] = 1; next }
+    /^[^ ].*: #deps / { object = substr($0, 1, index($0, ": #deps ") - 1); next }
+    /^    / { sub(/^ +/, ""); if ((object in ours) && ($0 in changed)) made[object] = 1 }
+    END { for (o in made) print o }' <(printf '%s\n' "$commands") <(ninja -C "$main_build" -t deps) | sort)
+  [ -n "$objects" ] || fail "no object of ${programs[*]} is made from a file that differs in $tree: $differing"
+  # Compiled four at a time, each as this build compiles it.
+  for object in $objects; do
+    compile=$(grep -F -- " -o $object -c " <<<"$commands" | head -1)
+    compile=${compile//$main_build/@BUILD@}
+    compile=${compile//$source_root/$tree}
+    compile=${compile//@BUILD@/$main_build}
+    mkdir -p "$built/$(dirname "$object")"
+    printf '%s\0' "$compile"
+  done | (cd "$built" && CCACHE_BASEDIR="$work" xargs -0 -n 1 -P 4 bash -c) >>"$work/build.log" 2>&1 ||
+    fail "the files that differ in $tree do not compile: $(tail -20 "$work/build.log")"
+  for object in $objects; do
+    # A library's member: the library, BASE_BUILT's, with the member replaced.
+    target_dir=$(sed -E 's#/CMakeFiles/([^/]+)\.dir/.*#/\1#' <<<"$object")
+    library="$(dirname "$target_dir")/lib$(basename "$target_dir").a"
+    [ -f "$main_build/$library" ] || continue
+    [ -f "$built/$library" ] || cp -L "$base_built/$library" "$built/$library"
+    ar rs "$built/$library" "$built/$object" 2>>"$work/build.log" || fail "cannot replace $object in $library"
   done
   for program in "${programs[@]}"; do
     link=$(ninja -C "$main_build" -t commands "$program" | tail -1)
@@ -245,7 +258,7 @@ build_over() {
     mkdir -p "$built/$(dirname "$output")"
     (cd "$built" && bash -c "$link") >>"$work/build.log" 2>&1 || fail "$program does not link: $(tail -20 "$work/build.log")"
   done
-  echo "$built: $(wc -w <<<"$recompiled") source file(s) compiled again, ${#programs[@]} program(s) linked"
+  echo "$built: $(wc -w <<<"$objects") object(s) compiled again, ${#programs[@]} program(s) linked"
 }
 
 # card_tables BUILT: the tables of the copy's card sources, checked by
@@ -315,5 +328,10 @@ plant resolve-row-missing effects/resolve/life_points.cpp "/card::kBurn700Ember,
   rule_table_tests
 # The monster is left out of the summons that wake it: its decks never see it act.
 plant summon-row-missing engine/actions/summon.h "/card::kSummonGain500Tinker, Wakes/d" duel_sim plays_monster
+# The monster put among those that can only be special summoned, a table held
+# in a header that no line of the steps above touches (every file that
+# includes it is compiled again): it is never normal summoned, so it never acts.
+plant special-summon-only engine/state/card_rules.h "s/(card::kBanishesGale)\};/\1, card::kSummonGain500Tinker};/" \
+  duel_sim plays_monster
 
 echo "1 passed, 0 failed"

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "tools/compile_cards/card_compiler.h"
+#include "tools/tool_paths.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -13,6 +14,6 @@ int main(int argc, char** argv) {
   const CardSources sources = read_card_sources(argv[1], errors);
   const CardTableFiles files = compile_card_tables(sources, errors);
   if (errors.empty()) write_card_tables(argv[2], files, errors);
-  for (const auto& e : errors) std::cerr << "compile_cards: " << e << '\n';
+  for (const auto& e : errors) std::cerr << "compile_cards: " << WithHostPaths(e) << '\n';
   return errors.empty() ? 0 : 1;
 }

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   card_set_data_folder(argc >= 2 ? argv[1] : *beside);
   CardDatabase db;
   const auto problems = check_card_rules(db);
-  for (const auto& p : problems) std::cerr << "validate_cards: " << p << '\n';
+  for (const auto& p : problems) std::cerr << "validate_cards: " << WithHostPaths(p) << '\n';
   if (!problems.empty()) return 1;
   if (argc == 3) std::ofstream(argv[2]) << "card tables valid\n";
   return 0;

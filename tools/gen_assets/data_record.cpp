@@ -7,6 +7,7 @@
 #include "platform/files/installed_files.h"
 #include "platform/os/files.h"
 #include "tools/gen_assets/generated_files.h"
+#include "tools/tool_paths.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ bool CheckRecordedSteps(const std::vector<RecordedStep>& steps, std::string_view
       }
     }
     if (repair && (again || !os::FileExists(step.witness)) && !Touch(step.witness)) {
-      std::fprintf(stderr, "data: %s cannot be written\n", step.witness.c_str());
+      std::fprintf(stderr, "data: %s cannot be written\n", WithHostPaths(step.witness).c_str());
       whole = false;
     }
   }

@@ -70,7 +70,7 @@ std::vector<std::string> BelowDataFolder(const std::string& dataFolder, const st
 }
 
 int Report(const char* what, bool ok, const std::vector<std::string>& errors) {
-  for (const std::string& error : errors) std::fprintf(stderr, "gen_assets: %s\n", error.c_str());
+  for (const std::string& error : errors) std::fprintf(stderr, "gen_assets: %s\n", WithHostPaths(error).c_str());
   if (!ok) {
     std::fprintf(stderr, "gen_assets: %s failed\n", what);
     return 1;

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         path ? LintLayoutScript(*path) : std::vector<LintMessage>{{0, true, "has no program path"}};
     for (const LintMessage& message : messages) {
       std::fprintf(stderr, "%s:%d: %s: %s\n", argv[i], message.line, message.error ? "error" : "warning",
-                   message.text.c_str());
+                   WithHostPaths(message.text).c_str());
       (message.error ? errors : warnings)++;
     }
   }

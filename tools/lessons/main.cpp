@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> errors;
   const auto script = lessons::parse_lesson(text, cards, &errors);
   if (!script) {
-    for (const std::string& e : errors) std::fprintf(stderr, "%s:%s\n", script_path, e.c_str());
+    for (const std::string& e : errors) std::fprintf(stderr, "%s:%s\n", script_path, WithHostPaths(e).c_str());
     return 1;
   }
   const lessons::BuiltLesson built = lessons::build_lesson(*script, cards);
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!built.failure.empty()) {
-    std::fprintf(stderr, "%s: %s\n", script_path, built.failure.c_str());
+    std::fprintf(stderr, "%s: %s\n", script_path, WithHostPaths(built.failure).c_str());
     return 1;
   }
 

@@ -38,6 +38,7 @@
 #include "game/picture_seen.h"
 #include "game/screens/main_menu_scene.h"
 #include "tools/gen_assets/svg_render.h"
+#include "tools/tool_paths.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ int main(int argc, char** argv) {
     std::optional<Rect> changing;
     if (DrawScreen(screen, render, &changing) != 0) {
       std::fprintf(stderr, "the screen %s cannot be drawn from %s\n", screen.c_str(),
-                   picturetest::GeneratedDataFolder().c_str());
+                   WithHostPaths(picturetest::GeneratedDataFolder()).c_str());
       return 2;
     }
     Checker checker;

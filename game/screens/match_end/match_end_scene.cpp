@@ -166,7 +166,7 @@ int CMatchEndScene::WriteReplay(const std::string& path) {
 void CMatchEndScene::RunWarning() {
   if (m_count == 0) {
     // The warning names the file that could not be written.
-    const std::string text = NoticeText(kReplayNotWrittenText, {ShownPath(m_unwrittenReplay)});
+    const std::string text = FailedSaveNotice(FailedSave::kReplay, m_unwrittenReplay);
     m_warning = std::make_unique<CWarningPopup>(g_Mouse, OnScreenText(text), kPopupX, kPopupY);
     return;
   }

@@ -49,7 +49,6 @@ class CMatchEndScene : public CScene {
   static constexpr int kPopupX = 400;
   static constexpr int kPopupY = 300;
   static constexpr int kReplayQuestion = 1;  // the confirm popup's variant
-  static constexpr unsigned kReplayNotWrittenText = 4140;
   static constexpr int kReplaySaveMode = 4;
 
   CMatchEndScene();

@@ -1,7 +1,9 @@
 // Opens the application's window and prints, a line each, the text the
 // keyboard text entry makes of the keys typed into it (UTF-8), each letter
-// it could not keep in brackets ("[ф]"), "|" for each press of Return (that
-// ends its frame's keys), and "took" for each frame in which keys came down
+// it could not keep in brackets ("[ф]", first in its frame's line), "<" for
+// each press of Backspace where it came among the letters, "|" on a line of
+// its own for each press of Return (the letters after it in its frame go on
+// the next line), and "took" for each frame in which keys came down
 // (so a check can type at a hand's pace however slowly a busy machine runs
 // it; a key the desktop's input method takes comes as none),
 // until the window is closed (also by a quit: SIGTERM or SIGINT, or the loss
@@ -22,23 +24,22 @@ namespace {
 
 constexpr std::uint32_t kFrameMs = 16;
 
-// Counts the key-downs of a frame, Return's apart (text the input method
-// commits comes without one).
+// Keyboard codes of Return (and the numeric pad's Enter) and of Backspace.
+constexpr std::uint8_t kReturnCode = 28, kPadEnterCode = 156, kBackspaceCode = 14;
+
+// Counts the key-downs of a frame (text the input method commits comes
+// without one).
 class KeyDowns : public CWindowListener {
  public:
   KeyDowns() { AddWindowListener(this); }
   ~KeyDowns() override { RemoveWindowListener(this); }
   KeyDowns(const KeyDowns&) = delete;
   KeyDowns& operator=(const KeyDowns&) = delete;
-  std::int32_t OnWindowMessage(WindowHandle, std::uint32_t message, std::uint64_t wParam, std::int64_t) override {
-    if (message == os::kMsgKeyDown || message == os::kMsgSysKeyDown) {
-      ++keys;
-      if (wParam == os::kVkReturn) ++returns;
-    }
+  std::int32_t OnWindowMessage(WindowHandle, std::uint32_t message, std::uint64_t, std::int64_t) override {
+    if (message == os::kMsgKeyDown || message == os::kMsgSysKeyDown) ++keys;
     return 0;
   }
   int keys = 0;
-  int returns = 0;
 };
 
 class ProbeApp : public CApplication {
@@ -68,10 +69,21 @@ class ProbeApp : public CApplication {
         unkept.append(os::Utf32ToUtf8(std::u32string(1, c)));
         unkept.push_back(']');
       }
-      if (text.state() == kKeyTextReady || !unkept.empty()) {
-        std::printf("%s%s\n", unkept.c_str(), os::DecodeToUtf8(os::TextCodePage(), text.text()).c_str());
+      // The frame's keys in the order typed.
+      std::string line = unkept;
+      for (const CKeyTextInput::Keystroke& stroke : text.keystrokes()) {
+        const bool press = !stroke.repeat;
+        if (press && (stroke.code == kReturnCode || stroke.code == kPadEnterCode)) {
+          if (!line.empty()) std::printf("%s\n", line.c_str());
+          std::printf("|\n");
+          line.clear();
+        } else if (press && stroke.code == kBackspaceCode) {
+          line += '<';
+        } else {
+          line += os::DecodeToUtf8(os::TextCodePage(), stroke.text);
+        }
       }
-      for (; downs.returns > 0; --downs.returns) std::printf("|\n");
+      if (!line.empty()) std::printf("%s\n", line.c_str());
       downs.keys = 0;
       std::fflush(stdout);
       window().WaitForInput(kFrameMs);

@@ -48,9 +48,18 @@
 # given apart where it does not, for the player to be told: "[ф]".
 #
 # Each row types its sequences with Return between them; the probe prints
-# each text, and "|" for Return. Keys are typed a moment apart, as a hand
-# types; "quick:K1,K2,..." types its keys all at once, as a quick hand types
-# them into one frame (or a frame that comes late): none is lost.
+# each text, "<" for BackSpace where it came among the letters, and "|" for
+# Return. Keys are typed a moment apart, as a hand types; "quick:K1,K2,..."
+# types its keys all at once, as a quick hand types them into one frame (or
+# a frame that comes late): none is lost, and each keeps its place, also
+# beside what the input method commits (which its host hands over at the
+# end of a pump, after the keys it left alone). Faults the quick rows catch:
+# a frame's BackSpace after its letters; the input method's text after the
+# keys typed behind its sequence ("x©"), or every text of a pump at the
+# place of the first. Controls: the same keys typed at a hand's pace in the
+# rows above. (A key that goes up and down again within 2 ms, as only a
+# program types it, is taken by the host for a key held down and repeating:
+# a quick row types no editing key twice.)
 #   layouts_test.sh PROBE GROUP_KEYS INPUT_METHOD
 #   (exit 77: skipped, no Xvfb, xdotool, xwininfo, setxkbmap or dbus-daemon)
 set -u
@@ -95,6 +104,7 @@ printf '%s\n' 'include "%L"' '<Multi_key> <z> <z> : "¤" currency' >"$work/own.X
 rows=(
   "us|||C.UTF-8||asciicircum e Return apostrophe e Return quotedbl u Return|^e|'e|\"u|"
   "us|||C.UTF-8||quick:q,u,i,c,k,space,t,y,p,i,n,g Return|quick typing|"
+  "us|||C.UTF-8||quick:a,b,BackSpace,c Return|ab<c|"
   "fr|||C.UTF-8||quick:dead_circumflex,e,t,e Return|ête|"
   "us||compose:menu|C.UTF-8||Multi_key apostrophe e Return Multi_key asciicircum a Return Multi_key o c Return Multi_key quotedbl u Return Multi_key c comma Return|é|â|©|ü|ç|"
   "us||compose:menu|C.UTF-8|XCOMPOSEFILE=$work/own.XCompose|Multi_key z z Return Multi_key o c Return|¤|©|"
@@ -117,6 +127,9 @@ rows=(
   "us||compose:menu|C.UTF-8||im:runs alt+x Multi_key j g Return alt+x Multi_key o c Return|Grüße|©|"
   "us||compose:menu|C.UTF-8|XCOMPOSEFILE=$work/own.XCompose|im:runs x Multi_key z z Return Multi_key o c Return|x|©|"
   "us||compose:menu|C.UTF-8||im:runs x Return Multi_key j g Return|x|Grüße|"
+  "us||compose:menu|C.UTF-8||im:runs quick:Multi_key,o,c,x Return|©x|"
+  "us||compose:menu|C.UTF-8||im:runs quick:a,Multi_key,o,c,b,Multi_key,j,g,d Return|a©bGrüßed|"
+  "us||compose:menu|C.UTF-8||im:runs quick:Multi_key,o,c,BackSpace,x Return|©<x|"
   "us||compose:menu|C.UTF-8|ZANTRI_PROBE_CODE_PAGE=932|im:runs x Return Multi_key j a Return|x|日本語|"
   "us||compose:menu|C.UTF-8||im:runs x Return Multi_key j a Return|x|[日][本][語]|"
   "us||compose:menu|C.UTF-8|XMODIFIERS=@im=ibus|im:runs Multi_key o c Return im:off Multi_key o c Return im:on Multi_key o c Return|©|©|©|"

@@ -74,34 +74,126 @@ std::set<pid_t> ChildProcesses() {
   return children;
 }
 
-// SDL shows the box from a fork of the game, which keeps the game's handlers
-// of SIGTERM and SIGINT (SDL's, which only queue a quit for a pump of events
-// the box never makes): the box's own process would outlive a stop request
-// sent to it. A process forked while a box opens ends on them, as a program
-// of its own does.
+// SDL shows the box from a process of its own: a fork of the game, or a
+// dialog program it runs. Such a fork keeps the game's handlers of SIGTERM
+// and SIGINT (SDL's, which only queue a quit for a pump of events the box
+// never makes): the box's own process would outlive a stop request sent to
+// it. A process forked while a box opens ends on them, as a program of its
+// own does.
+//
+// When that process fails, SDL goes on to its next way of showing a box
+// (the X server's box, then a dialog program such as zenity): a box whose
+// process was ended -- a stop request, a window manager, a crash -- would
+// come back with the same words through another program, and the game
+// would wait on that one. A box process that ended by a signal, or exited
+// with a failure of its own (1 to 127), was a box and is closed: every
+// later process of the same box ends before it shows anything. One that
+// could not show a box (a fork that exits 0 after saying so through SDL's
+// pipe, a dialog program that could not be run: 128 and above) leaves the
+// next way open.
 std::atomic<bool> g_boxOpening{false};
+pthread_t g_boxThread{};
+// Set once a process of the open box ended as a box closed.
+std::atomic<bool> g_boxProcessEnded{false};
+// The processes of the open box tell their number here as they start, for
+// the handler of SIGCHLD to know them.
+int g_boxPidsRead = -1;
+int g_boxPidsWrite = -1;
+constexpr int kMostBoxProcesses = 16;
+pid_t g_boxPids[kMostBoxProcesses];
+std::atomic<int> g_boxPidCount{0};
+struct sigaction g_previousChild {};
+// What a process of the open box that must not show one exits with: a way
+// of showing boxes that could not be used, to SDL.
+constexpr int kNoBoxShown = 128;
 
-void BoxProcessEndsOnStop() {
+bool ClosedAsABox(const siginfo_t& info) {
+  if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) return true;
+  return info.si_code == CLD_EXITED && info.si_status > 0 && info.si_status < kNoBoxShown;
+}
+
+void OnChildEnded(int signal, siginfo_t* info, void* context) {
+  const int savedErrno = errno;
+  pid_t told = 0;
+  while (::read(g_boxPidsRead, &told, sizeof(told)) == static_cast<ssize_t>(sizeof(told))) {
+    const int count = g_boxPidCount.load();
+    if (count < kMostBoxProcesses) {
+      g_boxPids[count] = told;
+      g_boxPidCount.store(count + 1);
+    }
+  }
+  if (info != nullptr && ClosedAsABox(*info)) {
+    for (int i = 0; i < g_boxPidCount.load(); ++i) {
+      if (g_boxPids[i] == info->si_pid) g_boxProcessEnded.store(true);
+    }
+  }
+  errno = savedErrno;
+  if ((g_previousChild.sa_flags & SA_SIGINFO) != 0) {
+    if (g_previousChild.sa_sigaction != nullptr) g_previousChild.sa_sigaction(signal, info, context);
+  } else if (g_previousChild.sa_handler != SIG_DFL && g_previousChild.sa_handler != SIG_IGN) {
+    g_previousChild.sa_handler(signal);
+  }
+}
+
+void BoxProcessStarts() {
   if (!g_boxOpening.load()) return;
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
   ::sigaction(SIGTERM, &byDefault, nullptr);
   ::sigaction(SIGINT, &byDefault, nullptr);
+  // Forks of other threads are no processes of the box.
+  if (!::pthread_equal(::pthread_self(), g_boxThread)) return;
+  if (g_boxProcessEnded.load() || g_stopAsked.load()) ::_exit(kNoBoxShown);
+  const pid_t self = ::getpid();
+  if (g_boxPidsWrite >= 0) (void)!::write(g_boxPidsWrite, &self, sizeof(self));
 }
 
-// For the life of one box: the box's process ends on a stop signal of its
-// own.
-class BoxProcessStoppable {
+// For the life of one box: its processes end on a stop signal of their own,
+// and once one of them ended as a box closed, no other shows the box again.
+class BoxProcessesWatched {
  public:
-  BoxProcessStoppable() {
-    static const bool registered = ::pthread_atfork(nullptr, nullptr, BoxProcessEndsOnStop) == 0;
+  BoxProcessesWatched() {
+    static const bool registered = ::pthread_atfork(nullptr, nullptr, BoxProcessStarts) == 0;
     (void)registered;
+    g_boxProcessEnded.store(false);
+    g_boxPidCount.store(0);
+    int pids[2];
+    if (::pipe2(pids, O_CLOEXEC | O_NONBLOCK) == 0) {
+      g_boxPidsRead = pids[0];
+      g_boxPidsWrite = pids[1];
+      // Where children are reaped by the system (SIGCHLD ignored), SDL
+      // cannot wait for its box either: nothing to watch.
+      struct sigaction current {};
+      if (::sigaction(SIGCHLD, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+        struct sigaction ours {};
+        ours.sa_sigaction = OnChildEnded;
+        sigemptyset(&ours.sa_mask);
+        ours.sa_flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
+        g_previousChild = current;
+        childWatched_ = ::sigaction(SIGCHLD, &ours, nullptr) == 0;
+      }
+    }
+    g_boxThread = ::pthread_self();
     g_boxOpening.store(true);
   }
-  ~BoxProcessStoppable() { g_boxOpening.store(false); }
-  BoxProcessStoppable(const BoxProcessStoppable&) = delete;
-  BoxProcessStoppable& operator=(const BoxProcessStoppable&) = delete;
+  ~BoxProcessesWatched() {
+    g_boxOpening.store(false);
+    if (childWatched_) ::sigaction(SIGCHLD, &g_previousChild, nullptr);
+    for (int* fd : {&g_boxPidsRead, &g_boxPidsWrite}) {
+      if (*fd >= 0) ::close(*fd);
+      *fd = -1;
+    }
+  }
+  BoxProcessesWatched(const BoxProcessesWatched&) = delete;
+  BoxProcessesWatched& operator=(const BoxProcessesWatched&) = delete;
+
+  // A process of the box ended as a box closed (then SDL's failure to show
+  // the box is no failure: the box was there, and was closed).
+  bool ClosedWithItsProcess() const { return g_boxProcessEnded.load(); }
+
+ private:
+  bool childWatched_ = false;
 };
 
 // For the life of one box: a stop request ends the box's process (any child
@@ -269,12 +361,15 @@ int ShowMessageBox(HostWindow* /*parent*/, std::string_view text, std::string_vi
   int answer = 0;
   if (StopPending()) return unseen();
   int shown = 0;
+  bool closedWithItsProcess = false;
   {
-    const BoxProcessStoppable stoppable;
+    const BoxProcessesWatched processes;
     StopEndsTheBox stop;
     shown = SDL_ShowMessageBox(&data, &answer);
+    closedWithItsProcess = processes.ClosedWithItsProcess();
   }
   if (g_stopAsked.load()) return unseen();
+  if (shown != 0 && closedWithItsProcess) return DefaultMessageBoxAnswer(flags);
   if (shown != 0) {
     std::fprintf(stderr, "no box: %s\n", SDL_GetError());
     return unseen();

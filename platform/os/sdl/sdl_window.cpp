@@ -20,6 +20,7 @@
 #include "platform/os/keys.h"
 #include "platform/os/sdl/desktop_compose.h"
 #include "platform/os/sdl/key_table.h"
+#include "platform/os/sdl/message_queue.h"
 #include "platform/os/sdl/stop_signals.h"
 #include "platform/os/sdl/pad_wake.h"
 #include "platform/os/sdl/x11_window_watch.h"
@@ -168,6 +169,7 @@ class SdlWindow final : public HostWindow {
     goneReported_ = false;
     PostedEventType();
     keys_.fill(0);
+    toldKeys_.fill(0);
     // Typed text comes from the host's input method as text events (kMsgChar).
     SDL_StartTextInput();
     return true;
@@ -193,7 +195,7 @@ class SdlWindow final : public HostWindow {
     compose_.reset();
     if (videoUp_ && !lost) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoUp_ = false;
-    pending_.clear();
+    pending_.Clear();
   }
 
   bool IsOpen() const override { return window_ != nullptr; }
@@ -245,13 +247,15 @@ class SdlWindow final : public HostWindow {
   bool PeekMessage(Message& out) override {
     ReportGone();
     if (TakePending(out)) return true;
-    if (Lost()) return false;  // nothing more can come
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      Translate(event);
-      if (TakePending(out)) return true;
+    if (!Lost()) {  // else nothing more can come
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) {
+        Translate(event);
+        if (TakePending(out)) return true;
+      }
     }
-    return false;
+    pending_.Drained();
+    return TakePending(out);
   }
 
   // With the window on X, the wait sits on the X server's connection and a
@@ -276,6 +280,8 @@ class SdlWindow final : public HostWindow {
         Translate(event);
         continue;
       }
+      pending_.Drained();
+      if (TakePending(out)) return true;
       const Uint32 spent = SDL_GetTicks() - start;
       if (timeoutMs != kWaitForever && spent >= timeoutMs) return false;
       const Uint32 left = timeoutMs == kWaitForever ? kWaitForever : timeoutMs - spent;
@@ -357,7 +363,7 @@ class SdlWindow final : public HostWindow {
     warpedTo_ = pos;
   }
 
-  void KeyboardState(std::uint8_t out[256]) const override { std::memcpy(out, keys_.data(), keys_.size()); }
+  void KeyboardState(std::uint8_t out[256]) const override { std::memcpy(out, toldKeys_.data(), toldKeys_.size()); }
 
   bool OpenPresenter(bool softwareOnly) override {
     ClosePresenter();
@@ -559,9 +565,7 @@ class SdlWindow final : public HostWindow {
   }
 
   // Player input waits among the translated messages.
-  bool InputPending() const {
-    return std::any_of(pending_.begin(), pending_.end(), [](const Message& m) { return IsPlayerInput(m.message); });
-  }
+  bool InputPending() const { return pending_.HoldsPlayerInput(); }
 
   // SDL's queue holds a key, typed text, a mouse button or wheel, or a pad's
   // button or hat (SDL reads pads as it pumps; a pad's report wakes the wait).
@@ -577,22 +581,21 @@ class SdlWindow final : public HostWindow {
     });
   }
 
+  // The next message for the owner; the keyboard state the owner reads
+  // with it is the one its translation left.
   bool TakePending(Message& out) {
     {
       std::lock_guard<std::mutex> lock(earlyMutex_);
       while (!early_.empty()) {
-        pending_.push_back(early_.front());
+        pending_.Push(early_.front(), keys_);
         early_.pop_front();
       }
     }
-    if (pending_.empty()) return false;
-    out = pending_.front();
-    pending_.pop_front();
-    return true;
+    return pending_.Take(out, toldKeys_);
   }
 
   void Push(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) {
-    pending_.push_back(Message{message, wParam, lParam});
+    pending_.Push(Message{message, wParam, lParam}, keys_);
   }
 
   std::uint64_t MouseFlags() const {
@@ -720,6 +723,9 @@ class SdlWindow final : public HostWindow {
     sdl::NoteLayoutLanguageOfPress(press.layoutLanguage);
     const bool keyDown = KeyDownQueuedNext();
     pressTypesText_ = sdl::KeyTypesText(press.keysym);
+    // The text the input method commits for the key it took comes at the end
+    // of SDL's pump: it is put back where the key came.
+    if (!keyDown) pending_.KeyTaken();
     if (!compose_) return;
     if (keyDown) {
       ComposePress(press.keysym);
@@ -745,7 +751,8 @@ class SdlWindow final : public HostWindow {
 
   // One message per code point of UTF-8 text; the first one's lParam also
   // has `firstFlags`.
-  void PushText(std::string_view utf8, std::int64_t lParam, std::int64_t firstFlags = 0) {
+  static std::vector<Message> TextMessages(std::string_view utf8, std::int64_t lParam, std::int64_t firstFlags = 0) {
+    std::vector<Message> messages;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
     while (p < end && *p) {
@@ -754,8 +761,12 @@ class SdlWindow final : public HostWindow {
       if (extra) cp &= 0x3F >> extra;
       ++p;
       for (; extra > 0 && p < end && (*p & 0xC0) == 0x80; --extra, ++p) cp = (cp << 6) | (*p & 0x3F);
-      if (extra == 0) Push(kMsgChar, cp, lParam | std::exchange(firstFlags, 0));
+      if (extra == 0) messages.push_back({kMsgChar, cp, lParam | std::exchange(firstFlags, 0)});
     }
+    return messages;
+  }
+  void PushText(std::string_view utf8, std::int64_t lParam) {
+    for (const Message& message : TextMessages(utf8, lParam)) pending_.Push(message, keys_);
   }
 
   void Translate(const SDL_Event& event) {
@@ -795,7 +806,7 @@ class SdlWindow final : public HostWindow {
         break;
       case SDL_TEXTINPUT:
         if (ownText != OwnText::kMayFollow) {
-          PushText(event.text.text, 1 | kCharCommitted, kCharCommitBegins);
+          pending_.Commit(TextMessages(event.text.text, 1 | kCharCommitted, kCharCommitBegins), keys_);
           break;
         }
         // The key's own text, unless the desktop's composition took the key.
@@ -870,7 +881,9 @@ class SdlWindow final : public HostWindow {
     std::string composed;
   } keyText_;
   bool goneReported_ = false;
-  std::deque<Message> pending_;
+  sdl::MessageQueue pending_;
+  // The keyboard state as the last message taken left it.
+  sdl::MessageQueue::Keys toldKeys_{};
   std::mutex earlyMutex_;
   std::deque<Message> early_;
   sdl::WaitWake wake_;

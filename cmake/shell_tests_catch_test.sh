@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The suite's shell checks fail when the program they check does wrong: each
+# runs here on a small program that stands in for the real one, once with a
+# fault planted (it must fail) and once doing right (it must pass). The
+# checks with tables of their own are checked beside them
+# (start_failures_test_test.sh, linked_data_test_test.sh,
+# data_tree_check_test.sh, the planted cards of add_a_card_test.sh); the
+# stand-ins of the desktop's dialog programs that the box checks put first on
+# the game's PATH are checked here.
+#   shell_tests_catch_test.sh SOURCE_ROOT
+set -u
+root="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export ZANTRI_SMOKE_WAIT=5
+failures=0
+
+# stand_in NAME BODY: a program of that name whose body is BODY (bash).
+stand_in() {
+  mkdir -p "$work/bin"
+  printf '#!/usr/bin/env bash\n%s\n' "$2" >"$work/bin/$1"
+  chmod +x "$work/bin/$1"
+  echo "$work/bin/$1"
+}
+# row NAME EXPECTED(pass|fail) COMMAND...
+row() {
+  local name="$1" expected="$2" got
+  shift 2
+  if "$@" >"$work/out" 2>&1 </dev/null; then got=pass; else got=fail; fi
+  if [ "$got" = "$expected" ]; then
+    echo "ok: $name: $got"
+  else
+    echo "FAIL: $name: expected $expected, got $got: $(tail -5 "$work/out")" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# ---- the dialog programs' stand-ins (cmake/check_waits.sh) ------------------
+# called PROGRAM: a program run with the stand-ins first on its PATH, which
+# calls PROGRAM (or nothing for "none"); passes when no stand-in was called.
+called() {
+  (
+    work="$work/dialogs-$1"
+    mkdir -p "$work"
+    . "$root/cmake/check_waits.sh"
+    stand_in_dialog_programs
+    [ "$1" = none ] || PATH="$work/stand-in:$PATH" "$1" --info --text "a box" >/dev/null 2>&1
+    ! dialog_programs_called
+  )
+}
+row "a box through zenity" fail called zenity
+row "a box through kdialog" fail called kdialog
+row "no dialog program" pass called none
+
+# ---- command_line_test.sh ----------------------------------------------------
+game_answers() {
+  stand_in zantri "
+fault=$1"'
+case " $* " in
+  *" --help "*) for o in -win -16 -24 -32 -nosound -fps -speedy -e -h -duel -autoduel "-replay FILE" -Ljpn -Leng \
+      -Lger -Lfra -Lita -Lspa --check-data --help; do
+      [ "$fault" = help-without-win ] && [ "$o" = -win ] && continue; echo "  $o  what it does"; done; exit 0 ;;
+esac
+[ "$fault" = unknown-started ] && exit 0
+for a in "$@"; do
+  case "$a" in
+    -replay) [ "$#" -gt 0 ] && [ "${*: -1}" = -replay ] && { echo "-replay needs a FILE (see --help)" >&2; exit 2; } ;;
+    -win) ;;
+    *) echo "unknown option $a (see --help)" >&2; exit 2 ;;
+  esac
+done
+exit 0'
+}
+row "--help without -win" fail "$root/game/command_line_test.sh" "$(game_answers help-without-win)"
+row "an unknown option started" fail "$root/game/command_line_test.sh" "$(game_answers unknown-started)"
+row "the answers of the game" pass "$root/game/command_line_test.sh" "$(game_answers none)"
+
+# ---- smoke_test.sh headless ---------------------------------------------------
+# A game that runs until a stop request and ends with status 0; a second
+# copy hands over to the running one and ends at once.
+game_runs() {
+  stand_in zantri "
+fault=$1"'
+exec 9>"$XDG_RUNTIME_DIR/running"
+if ! flock -n 9; then [ "$fault" = second-stays ] && sleep 600; exit 0; fi
+[ "$fault" = ends-early ] && exit 0
+if [ "$fault" = fails-at-stop ]; then trap "exit 1" TERM; else trap "exit 0" TERM; fi
+while :; do sleep 0.1; done'
+}
+row "a game that ends early" fail "$root/game/smoke_test.sh" headless "$(game_runs ends-early)"
+row "a game that fails at a stop request" fail "$root/game/smoke_test.sh" headless "$(game_runs fails-at-stop)"
+row "a second copy that stays" fail "$root/game/smoke_test.sh" headless "$(game_runs second-stays)"
+row "a game that runs and stops" pass "$root/game/smoke_test.sh" headless "$(game_runs none)"
+
+# ---- duel_lan_test.sh duel ------------------------------------------------------
+# Two machines that play the same duel and print the same line.
+duel_lan() {
+  stand_in duel_lan "
+fault=$1"'
+if [ "$1" = --host ]; then
+  echo "duel_lan: hosting on port 4321" >&2
+  [ "$fault" = host-fails ] && exit 1
+  echo "host seed=7 result=win digest=ab"
+else
+  [ "$fault" = joiner-differs ] && { echo "joiner seed=7 result=win digest=cd"; exit 0; }
+  echo "joiner seed=7 result=win digest=ab"
+fi'
+}
+row "a host that fails" fail "$root/tools/duel_sim/duel_lan_test.sh" duel "$(duel_lan host-fails)"
+row "machines that differ" fail "$root/tools/duel_sim/duel_lan_test.sh" duel "$(duel_lan joiner-differs)"
+row "machines that agree" pass "$root/tools/duel_sim/duel_lan_test.sh" duel "$(duel_lan none)"
+
+[ "$failures" -eq 0 ]
