@@ -24,6 +24,7 @@
 #include "engine/state/flags.h"
 #include "shell/save/collection.h"
 #include "sim/card_outcomes.h"
+#include "sim/cpu_moves.h"
 
 namespace duel_sim {
 
@@ -168,12 +169,37 @@ class SimRules final : private SimSources, public effects::SourcedRules {
       : SimSources(options.seed),
         SourcedRules(options.sides[0] == Side::Cpu ? nullptr : &source0,
                      options.sides[1] == Side::Cpu ? nullptr : &source1),
+        cpu_sides_{options.sides[0] == Side::Cpu, options.sides[1] == Side::Cpu},
+        check_moves_(options.check_invariants),
         coverage_(options.coverage),
         outcomes_(outcomes) {
     // A side whose deck builds on the five pieces holds them once drawn.
     for (int side = 0; side < 2; ++side)
       if (holds_the_pieces(cards(), options.decks[side])) keep_in_hand(side, {kPieceCards.begin(), kPieceCards.end()});
   }
+
+  // The moves of the CPU sides, each checked against what the rules offer
+  // a player at that moment (cpu_moves.h).
+  int phase_run_cpu(Duel& duel) override {
+    const int player = duel.rec.turn_player();
+    if (!checks_moves_of(player)) return SourcedRules::phase_run_cpu(duel);
+    const MoveWatch before = watch_moves(duel);
+    const int answer = SourcedRules::phase_run_cpu(duel);
+    note([&] { return cpu_move_fault(duel, player, before); });
+    return answer;
+  }
+  int cpu_respond_to_link(Duel& duel, int player, ChainLink& link) override {
+    const int answer = SourcedRules::cpu_respond_to_link(duel, player, link);
+    if (answer && checks_moves_of(player)) note([&] { return cpu_response_fault(duel, player, &link); });
+    return answer;
+  }
+  int cpu_respond_free(Duel& duel, int player) override {
+    const int answer = SourcedRules::cpu_respond_free(duel, player);
+    if (answer && checks_moves_of(player)) note([&] { return cpu_response_fault(duel, player, nullptr); });
+    return answer;
+  }
+  // The first CPU move the rules would not offer a player, empty for none.
+  const std::string& move_fault() const { return move_fault_; }
 
   int check_activation_condition(Duel& duel, ChainLink& link, ChainLink* below, int mode) override {
     const int answer = SourcedRules::check_activation_condition(duel, link, below, mode);
@@ -199,7 +225,7 @@ class SimRules final : private SimSources, public effects::SourcedRules {
   void build_candidates(Duel& duel, int player, CardNumber card_number, int value) override {
     SourcedRules::build_candidates(duel, player, card_number, value);
     const ChoiceList& list = duel.rec.choice_list;
-    if (outcomes_ && (list.header >> 1) == kChoiceViewOnly && list.count > 0) outcomes_->cards_shown();
+    if (outcomes_ && !checking_ && (list.header >> 1) == kChoiceViewOnly && list.count > 0) outcomes_->cards_shown();
   }
   int run_resolve_step(Duel& duel, ChainLink& link, ChainLink* below) override {
     constexpr int kResolveStart = 128;
@@ -212,12 +238,26 @@ class SimRules final : private SimSources, public effects::SourcedRules {
   }
 
  private:
+  bool checks_moves_of(int player) const { return check_moves_ && cpu_sides_[player & 1] && move_fault_.empty(); }
+  // Runs a check of a move: the rules it asks (on its copy of the duel)
+  // count in no coverage.
+  template <typename Check>
+  void note(Check check) {
+    checking_ = true;
+    move_fault_ = check();
+    checking_ = false;
+  }
+
   void count(const Duel& duel, const ChainLink& link, std::size_t SlotCounts::*slot) {
-    if (!coverage_) return;
+    if (!coverage_ || checking_) return;
     const CardNumber number = duel.facts().index_to_number(link.card & card_word_bits::kIndexMask);
     if (effects::card_rule_table().find_number(number) >= 0) ++(coverage_->cards[number].*slot);
   }
 
+  bool cpu_sides_[2];
+  bool check_moves_;
+  bool checking_ = false;
+  std::string move_fault_;
   SlotCoverage* coverage_;
   OutcomeWatch* outcomes_;
 };
@@ -304,6 +344,8 @@ struct SimDuel {
     if (human) pointer_screen.frame(duel);
     return duel_frame(duel);
   }
+  // The first move of a CPU side the rules would not offer a player.
+  const std::string& move_fault() const { return static_cast<const SimRules&>(*rules).move_fault(); }
 
   // Events played so far: fed into the queue minus those still waiting or playing.
   std::size_t played() const { return fed() - waiting(); }
@@ -533,6 +575,10 @@ DuelReport run_duel(const SimOptions& options) {
   };
   for (int tick = 0; tick < options.max_ticks && !over; ++tick) {
     over = sim.frame() != 0;
+    if (!sim.move_fault().empty()) {
+      fail(sim.move_fault());
+      break;
+    }
     const int links = sim.duel.rec.chain.link_count;
     if (links > links_on_chain) report.counts.chain_links += static_cast<std::size_t>(links - links_on_chain);
     links_on_chain = links;

@@ -100,6 +100,8 @@ struct SimOptions {
   // Ticks a chain link may spend at its cost or target step before the duel
   // fails: a link must never wait for an answer that does not come.
   int max_link_step_ticks = 2000;
+  // The board checked after every event, and every move of a CPU side
+  // checked against what the rules offer a player then (cpu_moves.h).
   bool check_invariants = true;
   // Player 0 is a human played through the pointer (PointerSource), as a
   // side of Side::Pointer.

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "effects/cards/card_rule_table.h"
+#include "effects/cpu/summon_procedure_cards.h"
 #include "engine/actions/board_reads.h"
 #include "sim/card_decks.h"
 #include "sim/duel_sim.h"
@@ -74,11 +75,11 @@ TEST(DuelSimSoak, EveryPointerDuelEndsKeepsTheInvariantsAndReplaysToTheSameBoard
 // the soak checks its own.
 constexpr std::uint32_t kDuelsAroundAnAddedCard = 8;
 
-void play_around(engine::CardNumber number, SoakRun& run) {
+void play_around(engine::CardNumber number, SoakRun& run, std::uint32_t duels = kDuelsAroundAnAddedCard) {
   SimOptions options;
   options.keep_digests = true;
   options.decks[0] = options.decks[1] = deck_around(cards(), number);
-  for (std::uint32_t seed = 1; seed <= kDuelsAroundAnAddedCard; ++seed) {
+  for (std::uint32_t seed = 1; seed <= duels; ++seed) {
     options.seed = static_cast<std::uint32_t>(number) * 100u + seed;
     options.sides[0] = Side::Cpu;
     options.sides[1] = seed % 2 == 0 ? Side::Cpu : Side::Random;
@@ -114,6 +115,22 @@ TEST(DuelSimSoak, CpuDuelsEndKeepTheInvariantsAndReplay) {
   const std::vector<engine::CardNumber> never = unresolved_records(run.coverage);
   std::cout << "rule records never resolved in the CPU soak: " << never.size() << '\n';
   EXPECT_LT(never.size(), effects::card_rule_table().records().size());
+}
+
+// The monsters summoned by a procedure of their own: CPU sides play the decks
+// built around each, against each other and against a random-legal side, and
+// every move they make (run_duel checks each) is one the rules offer a player
+// at that moment. (The tool run of five thousand duels around each is in the
+// README.)
+TEST(DuelSimSoak, CpuSidesSummonByTheirOwnProceduresOnlyAsAPlayerMay) {
+  ASSERT_TRUE(load_cards());
+  constexpr std::uint32_t kDuelsAroundEach = 150;
+  SoakRun run;
+  for (const engine::CardNumber number : effects::testing::kCardsWithOwnSummonProcedure) {
+    play_around(number, run, kDuelsAroundEach);
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_TRUE(run.dealt.count(number)) << "card " << number << " was in no deck";
+  }
 }
 
 // A thousand seeds of CPU against CPU around one whose duel went round for

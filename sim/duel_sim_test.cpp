@@ -18,6 +18,7 @@
 #include "engine/flow/headless.h"
 #include "engine/flow/turn/phases.h"
 #include "engine/state/card_rules.h"
+#include "engine/state/record_numbers.h"
 #include "platform/os/fake/update_goldens.h"
 #include "sim/card_decks.h"
 
@@ -558,6 +559,33 @@ TEST_F(DuelSimTest, AFixedSeedAndFixedDecksGiveAByteIdenticalEventLog) {
   std::ostringstream golden;
   golden << in.rdbuf();
   EXPECT_TRUE(golden.str() == text) << "the event log of seed 2024 changed; " << path;
+}
+
+// The duel in which the CPU summoned card::kLoneHandNoTribute with one
+// tribute while it held other cards (seed 3910000002, both sides CPU on the
+// deck built around the card), and the duels beside it: each ends with every
+// CPU move one the rules offer a player, and the card never comes with a
+// single tribute (none while it is alone in the hand, else two).
+TEST_F(DuelSimTest, TheCpuSummonsTheLoneCardOnlyAsItsRulesAllow) {
+  constexpr CardNumber kLoneCard = card::kLoneHandNoTribute;
+  options.decks[0] = options.decks[1] = deck_around(cards(), kLoneCard);
+  options.sides[0] = options.sides[1] = Side::Cpu;
+  options.keep_digests = true;
+  int summons = 0;
+  for (std::uint32_t seed = 3910000000; seed < 3910000040; ++seed) {
+    options.seed = seed;
+    const DuelReport report = run_duel(options);
+    ASSERT_EQ(report.failure, "") << "seed " << seed << ", event " << report.failed_event;
+    std::size_t at = 0;
+    ASSERT_EQ(check_replay(options, report, at), "") << "seed " << seed << ", event " << at;
+    // The summon's reaction names the card and, for a normal summon, its tributes.
+    for (const DuelEvent& e : report.log) {
+      if (event_code(e) != EVT_REACTION_CARD || event_number(e, 1) != kLoneCard) continue;
+      ++summons;
+      EXPECT_NE(e.param3, 1) << "seed " << seed;
+    }
+  }
+  EXPECT_GT(summons, 0);
 }
 
 // The engine's play over a spread of duels, pinned by a hash of each event

@@ -24,8 +24,10 @@ constexpr int kSummonWorthNegating = 1800;
 
 // The cards whose question the CPU always answers yes: the hand card that
 // stops the battle damage, the discard that keeps its spell, the offer of a
-// monster from the graveyard.
-constexpr CardNumber kAlwaysYes[] = {card::kHandDamageStopper, card::kSpellNegateUnlessDiscard, card::kGraveSummonOffer};
+// monster from the graveyard, the summon without a tribute of the monster
+// alone in the hand (its monsters stay on the field).
+constexpr CardNumber kAlwaysYes[] = {card::kHandDamageStopper, card::kSpellNegateUnlessDiscard, card::kGraveSummonOffer,
+                                     card::kLoneHandNoTribute};
 
 // The answer to a type declaration is the type less one.
 constexpr int declared(int type) { return type - 1; }

@@ -151,7 +151,11 @@ int run_attacks(Duel& duel, int player) {
   return total;
 }
 
-int level_of(const Duel& duel, u16 card_index) { return card_printed(duel, card_index).level; }
+// The tributes the player's summon of the hand card takes: a monster that
+// takes none is one of "level 4 or lower" to the summon choice.
+int tributes_of(const Duel& duel, int player, u16 card_index) {
+  return summon_fewest_tributes(duel, player, card_index, true);
+}
 
 }  // namespace
 
@@ -450,25 +454,22 @@ int cpu_choose_summon(Duel& duel, int player, int mode, SummonTrials& trials) {
           cpu_hold_back_card(duel, player, kHoldFromPlay, card_number_of(duel, index)) ||
           cpu_prefers_face_down(duel, index))
         continue;
-      const int level = level_of(duel, index);
-      if ((level >= 5 && mode == 0) || (level < 5 && mode == 1)) {
+      const int needed = tributes_of(duel, player, index);
+      if ((needed > 0 && mode == 0) || (needed == 0 && mode == 1)) {
         trial.tried = false;  // another mode weighs it
         continue;
       }
       int tributes[2] = {kNoZone, kNoZone};
-      if (level >= 5) {
-        tributes[0] = cpu_pick_tribute_for(duel, player, kNoZone, index, false);
-        if (tributes[0] < 0) continue;
-        if (level >= 7) {
-          tributes[1] = cpu_pick_tribute_for(duel, player, tributes[0], index, false);
-          if (tributes[1] < 0) continue;
-        }
+      bool found = true;
+      for (int k = 0; k < needed && k < 2 && found; ++k) {
+        tributes[k] = cpu_pick_tribute_for(duel, player, k == 0 ? kNoZone : tributes[0], index, false);
+        found = tributes[k] >= 0;
       }
+      if (!found) continue;
       trial = summon_trial(duel, player, i, tributes);
     } else {
-      const u16 index = card_word_index(pb.hand[static_cast<std::size_t>(i)]);
-      const int level = level_of(duel, index);
-      if ((level >= 5 && mode == 0) || (level < 5 && mode == 1)) continue;
+      const int needed = tributes_of(duel, player, card_word_index(pb.hand[static_cast<std::size_t>(i)]));
+      if ((needed > 0 && mode == 0) || (needed == 0 && mode == 1)) continue;
     }
     if (!trial.counts) continue;
     if (trial.total > base || (trial.total == base && trial.kills > base_kills && trial.keeps_one)) {
@@ -527,8 +528,9 @@ int cpu_choose_hand_monster(Duel& duel, int player) {
       continue;
     const PrintedCard printed = card_printed(duel, index);
     const int value = std::max(printed.atk, printed.def);
-    const bool stronger = (best_value < value && value >= seen_atk) || (special && printed.level > 4);
-    if (stronger && (printed.level > 4 || free_zone) && cpu_has_tributes_for(duel, player, index, false)) {
+    const bool tributes = tributes_of(duel, player, index) > 0;
+    const bool stronger = (best_value < value && value >= seen_atk) || (special && tributes);
+    if (stronger && (tributes || free_zone) && cpu_has_tributes_for(duel, player, index, false)) {
       best_value = value;
       found = i;
     }
@@ -538,7 +540,7 @@ int cpu_choose_hand_monster(Duel& duel, int player) {
   const int hold_mode = cpu_in_danger(duel, player) ? kHoldFromDiscard : kHoldFromPlay;
   for (int i = 0; i < pb.hand_count; ++i) {
     const u16 index = card_word_index(pb.hand[static_cast<std::size_t>(i)]);
-    if (duel.cards().is_monster(index) && level_of(duel, index) <= 4 && playable(i) &&
+    if (duel.cards().is_monster(index) && tributes_of(duel, player, index) == 0 && playable(i) &&
         !cpu_hold_back_card(duel, player, hold_mode, card_number_of(duel, index)))
       return i;
   }

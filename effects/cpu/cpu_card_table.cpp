@@ -17,6 +17,7 @@
 #include "engine/actions/battle.h"
 #include "engine/actions/board_reads.h"
 #include "engine/actions/board_words.h"
+#include "engine/actions/pointer_actions.h"
 #include "engine/actions/summon.h"
 #include "engine/cards/card_names.h"
 #include "engine/state/board_lists.h"
@@ -1031,11 +1032,20 @@ Found find_usable_copy(Duel& duel, int player, const CpuCardEntry& entry, ChainL
 
 }  // namespace
 
-void cpu_record_action(Duel& duel, const ChosenAction& chosen, int code, bool execute) {
+bool cpu_move_offered(Duel& duel, int player, const ChosenAction& chosen, int code) {
+  const QuietHints quiet(duel);
+  const BoardPlace place{chosen.player & 1, chosen.location, chosen.index};
+  return (act_actions_for(duel, player, place, chosen.card) & action_bit(code)) != 0;
+}
+
+bool cpu_record_action(Duel& duel, const ChosenAction& chosen, int code, bool execute) {
+  if (execute && !cpu_move_offered(duel, duel.rec.turn_player(), chosen, code)) return false;
   record_chosen_action(duel, chosen);
+  if (execute) set_action_step(duel, 0);  // the action's procedure starts at its first step
   u16& mask = duel.rec.state.action_mask;
   mask = static_cast<u16>((mask & ~action_bits::kCodeMask) | action_bits::kChosen | code << action_bits::kCodeShift |
                           (execute ? action_bits::kExecute : 0));
+  return true;
 }
 
 namespace {
@@ -1072,8 +1082,7 @@ int cpu_try_response_entry(Duel& duel, int player, const CpuCardEntry& entry, Ch
   if (eff_negated_by_state(duel, player, LOC_SPELL_ZONE, index) || player_link_in_chain(duel, player, index)) return 0;
   const Found found = find_usable_copy(duel, player, entry, answered, Moment::Response);
   if (!found.found) return 0;
-  cpu_record_action(duel, found.action, ACT_ACTIVATE, false);
-  return 1;
+  return cpu_record_action(duel, found.action, ACT_ACTIVATE, false) ? 1 : 0;
 }
 
 int cpu_respond_free(Duel& duel, int player) {
@@ -1108,8 +1117,7 @@ int cpu_try_main_entry(Duel& duel, int player, const CpuCardEntry& entry) {
   const Found found = find_usable_copy(duel, player, entry, nullptr, Moment::Main);
   if (!found.found) return 0;
   cpu_mark_tried(duel, found.action.handle);
-  cpu_record_action(duel, found.action, ACT_ACTIVATE, true);
-  return 1;
+  return cpu_record_action(duel, found.action, ACT_ACTIVATE, true) ? 1 : 0;
 }
 
 int cpu_use_run(Duel& duel, int player, CpuRun run) {

@@ -231,6 +231,29 @@ TEST_F(CardTable, AnAlwaysCardIsUsedOnceItsTestsPassAndNotTriedAgainThatTurn) {
   EXPECT_EQ(duel.rec.state.action_mask, 0);
 }
 
+// A move the action menu would not offer the CPU's player is not recorded:
+// the spell it judged worth playing, while the lock of card 1312 holds the
+// player (no spell or trap is activated or set until his next turn).
+TEST_F(CardTable, TheCpuRecordsOnlyAMoveTheMenuWouldOfferItsPlayer) {
+  struct Row {
+    const char* name;
+    bool locked;
+    int recorded;
+  };
+  const Row rows[] = {{"free", false, 1}, {"under the lock", true, 0}};
+  const CpuCardEntry entry{card::kBurn800, J::Always};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    BoardBuilder b = fresh_board();
+    duel.rec.state.turn_word =
+        static_cast<u16>((duel.rec.state.turn_word & ~turn_word::kPhaseMask) | PHASE_MAIN1 << turn_word::kPhaseShift);
+    b.hand(kCpu, {card::kBurn800});
+    if (r.locked) b.card_link(kCpu, kPlayerRecordZone, card::kSpellTrapLock);
+    EXPECT_EQ(cpu_try_main_entry(duel, kCpu, entry), r.recorded);
+    EXPECT_EQ((duel.rec.state.action_mask & action_bits::kExecute) != 0, r.recorded == 1);
+  }
+}
+
 // The continuous trap 1045 (run 1, always), set and ready, in the window of
 // the draw phase's trigger: the CPU answers with it, unless a link of its
 // own with the card is already in the chain, or the traps are negated by
@@ -283,13 +306,19 @@ TEST_F(CardTable, TheLastStepSetsOwnTrapsAndCard310WhoeverOwnsIt) {
 }
 
 // A tribute that is one of the CPU's own set flip monsters is flip summoned
-// instead, and the summon is decided again.
+// instead (through the action menu, in its main phase 1), and the summon is
+// decided again.
 TEST_F(CardTable, ASetFlipMonsterAsTributeIsFlippedInstead) {
+  duel.rec.state.turn_word =
+      static_cast<u16>((duel.rec.state.turn_word & ~turn_word::kPhaseMask) | PHASE_MAIN1 << turn_word::kPhaseShift);
   board.monster(kCpu, 0, card::kFlipDestroysMonster, Pos::Defence, Face::Down);
   board.monster(kHuman, 0, card::kNormalPsion1550);
   board.hand(kCpu, {card::kNormalTidal2050});  // level 5, 2050: one tribute weaker than itself
   ASSERT_EQ(cpu_should_flip(duel, 0), 1);
   EXPECT_EQ(cpu_summon_hand_monster(duel, kCpu, 0, 0), HandSummon::FlippedInstead);
+  EXPECT_EQ(action_code(duel), ACT_FLIP_SUMMON);
+  EXPECT_EQ(chosen_action(duel).location, LOC_MONSTER_ZONE);
+  EXPECT_EQ(chosen_action(duel).index, 0);
   EXPECT_FALSE(player_status(duel, kCpu, turn_status::kNormalSummonUsed));
   // Without an opponent's monster card 500 is not worth flipping: tributed.
   zone_clear(duel, kHuman, 0);

@@ -320,8 +320,7 @@ int cpu_pick_tribute_for(Duel& duel, int player, int excluded, u16 card_index, b
 }
 
 bool cpu_has_tributes_for(Duel& duel, int player, u16 card_index, bool flag) {
-  const int level = card_printed(duel, card_index).level;
-  const int needed = level <= 4 ? 0 : level <= 6 ? 1 : 2;
+  const int needed = summon_fewest_tributes(duel, player, card_index, true);
   int excluded = kNoZone;
   for (int i = 0; i < needed; ++i) {
     excluded = cpu_pick_tribute_for(duel, player, excluded, card_index, !flag);

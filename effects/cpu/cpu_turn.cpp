@@ -54,22 +54,32 @@ int step_main1_banner(Duel& duel, int player) {
 }
 
 // Records an act on a hand card (marked as tried), carried out by the
-// engine at once.
-void record_hand_action(Duel& duel, int player, int hand_index, int code) {
+// engine at once; false when the action menu would not offer it.
+bool record_hand_action(Duel& duel, int player, int hand_index, int code) {
   const CardWord card = duel.rec.player(player).hand[static_cast<std::size_t>(hand_index)];
   cpu_mark_tried(duel, card_word_handle(card));
-  cpu_record_action(duel, {card_word_index(card), player, LOC_HAND, hand_index, card_word_handle(card)}, code, true);
+  return cpu_record_action(duel, {card_word_index(card), player, LOC_HAND, hand_index, card_word_handle(card)}, code,
+                           true);
+}
+
+// Records the flip summon of the player's set monster (marked as tried);
+// false when the action menu would not offer it.
+bool record_flip_summon(Duel& duel, int player, int zone) {
+  const CardWord card = zone_record(duel, player, zone).card;
+  cpu_mark_tried(duel, card_word_handle(card));
+  return cpu_record_action(duel, {card_word_index(card), player, LOC_MONSTER_ZONE, zone, card_word_handle(card)},
+                           ACT_FLIP_SUMMON, true);
 }
 
 // Records the special summon of a hand card by its own condition (`flags`
 // from summon_check_special): face up unless only a set is allowed or the
 // CPU's position judgement sets it.
-void record_own_summon(Duel& duel, int player, int hand_index, int flags) {
+bool record_own_summon(Duel& duel, int player, int hand_index, int flags) {
   constexpr int kFaceUpAllowed = 0x400, kSetAllowed = 0x800;  // the halves of summon_check::kOwnCondition
   const u16 index = hand_index_card(duel, player, hand_index);
   bool defence = !(flags & kFaceUpAllowed);
   if (!defence && (flags & kSetAllowed)) defence = cpu_choose_summon_position(duel, player, index, false, 0) != 0;
-  record_hand_action(duel, player, hand_index, defence ? ACT_OWN_SET : ACT_OWN_SUMMON);
+  return record_hand_action(duel, player, hand_index, defence ? ACT_OWN_SET : ACT_OWN_SUMMON);
 }
 
 // The first hand card that `which` names, not tried this turn, whose special
@@ -85,8 +95,7 @@ int special_summon_from_hand(Duel& duel, int player, Which which, Also also) {
       continue;
     const int flags = summon_check_special(duel, player, index);
     if (!(flags & summon_check::kOwnCondition)) continue;
-    record_own_summon(duel, player, i, flags);
-    return 1;
+    if (record_own_summon(duel, player, i, flags)) return 1;
   }
   return 0;
 }
@@ -128,8 +137,7 @@ int step_activations(Duel& duel, int player) {
       if (cpu_tried(duel, card_word_handle(card)) || !duel_can_pay_summon_cost(duel, player, card_word_index(card)) ||
           eff_count_candidates(duel, player, card::kDiscardFetchesCopies, 0) == 0)
         return 0;
-      record_hand_action(duel, player, at, ACT_ACTIVATE);
-      set_sub(duel, 0);
+      if (record_hand_action(duel, player, at, ACT_ACTIVATE)) set_sub(duel, 0);
       return 0;
     }
     default:
@@ -315,7 +323,7 @@ int step_last(Duel& duel, int player) {
         const CardWord card = block.hand[static_cast<std::size_t>(i)];
         if (cpu_tried(duel, card_word_handle(card)) || !worth_setting(duel, player, card)) continue;
         set_iterator(duel, i);
-        record_hand_action(duel, player, i, ACT_SET);
+        if (!record_hand_action(duel, player, i, ACT_SET)) continue;
         return 0;
       }
       set_sub(duel, 2);
@@ -334,12 +342,6 @@ constexpr std::array<MainStep, kMainStepCount> kMainSteps = {
     step_main1_banner, step_activations,  step_summons,         step_battle_positions,
     step_battle,       step_main2_summon, step_main2_positions, step_last,
 };
-
-// The tribute word's byte for a zone ref: zone, player, chosen.
-u32 tribute_byte(int ref) {
-  const ZoneRef r = static_cast<ZoneRef>(ref);
-  return static_cast<u32>(zone_ref_zone(r) & 7) | static_cast<u32>(zone_ref_player(r) & 1) << 4 | 0x80u;
-}
 
 }  // namespace
 
@@ -369,47 +371,35 @@ namespace {
 bool flip_instead(Duel& duel, int player, int ref) {
   const ZoneRef r = static_cast<ZoneRef>(ref);
   if ((zone_ref_player(r) & 1) != (player & 1) || !cpu_should_flip(duel, zone_ref_zone(r))) return false;
-  cpu_mark_tried(duel, card_word_handle(zone_record(duel, player, zone_ref_zone(r)).card));
-  summon_start_flip(duel, player, zone_ref_zone(r));
-  return true;
+  return record_flip_summon(duel, player, zone_ref_zone(r));
 }
 
 }  // namespace
 
 HandSummon cpu_summon_hand_monster(Duel& duel, int player, int hand_index, int position) {
-  const u16 card = hand_index_card(duel, player, hand_index);
-  const int level = card_printed(duel, card).level;
-  const auto own_open = [&](int ref) {
-    const ZoneRef r = static_cast<ZoneRef>(ref);
-    return (zone_ref_player(r) & 1) == (player & 1) && zone_monster_slot_open(duel, player, zone_ref_zone(r));
-  };
-  const auto theirs = [&](int ref) { return (zone_ref_player(static_cast<ZoneRef>(ref)) & 1) != (player & 1); };
-  const int free_zone = zone_first_free_monster_zone(duel, player);
-  int zone = -1;
-  u32 word = 0;
-  if (level >= 7) {
-    const int t1 = cpu_pick_tribute_for(duel, player, kNoZone, card, false);
-    const int t2 = t1 < 0 ? -1 : cpu_pick_tribute_for(duel, player, t1, card, false);
-    if (t2 < 0) return HandSummon::Dropped;
-    if (flip_instead(duel, player, t1) || flip_instead(duel, player, t2)) return HandSummon::FlippedInstead;
-    if (own_open(t1)) zone = zone_ref_zone(static_cast<ZoneRef>(t1));
-    else if (theirs(t2)) zone = free_zone;
-    else if (own_open(t2)) zone = zone_ref_zone(static_cast<ZoneRef>(t2));
-    else zone = free_zone;
-    word = tribute_byte(t1) | tribute_byte(t2) << 8;
-  } else if (level >= 5) {
-    const int t1 = cpu_pick_tribute_for(duel, player, kNoZone, card, false);
-    if (t1 < 0) return HandSummon::Dropped;
-    if (flip_instead(duel, player, t1)) return HandSummon::FlippedInstead;
-    zone = theirs(t1) ? free_zone : own_open(t1) ? zone_ref_zone(static_cast<ZoneRef>(t1)) : free_zone;
-    word = tribute_byte(t1);
-  } else if (level >= 1) {
-    zone = free_zone;
-  }
-  if (zone < 0) return HandSummon::Dropped;
+  const CardWord word = duel.rec.player(player).hand[static_cast<std::size_t>(hand_index)];
+  const u16 card = card_word_index(word);
+  // Not a monster the CPU summons, or one whose action was tried this turn
+  // and came to nothing.
+  if (card_printed(duel, card).level == 0 || cpu_tried(duel, card_word_handle(word))) return HandSummon::Dropped;
   const bool face_up = position == 0 && duel_normal_summon_allowed(duel, player);
-  summon_start_normal(duel, player, hand_index, zone, word, face_up);
-  duel_set_player_flag(duel, player, turn_status::kNormalSummonUsed, true);
+  // The tributes the summon action will take (its card's own count, by its
+  // rules), each one a player could take there; without a tribute the
+  // monster needs a free zone.
+  int tributes[2] = {kNoZone, kNoZone};
+  const int needed = std::min(summon_fewest_tributes(duel, player, card, face_up), 2);
+  for (int k = 0; k < needed; ++k) {
+    tributes[k] = cpu_pick_tribute_for(duel, player, k == 0 ? kNoZone : tributes[0], card, false);
+    const ZoneRef r = static_cast<ZoneRef>(tributes[k]);
+    if (tributes[k] < 0 || !summon_tribute_allowed(duel, player, zone_ref_player(r) & 1, zone_ref_zone(r), false))
+      return HandSummon::Dropped;
+  }
+  for (int k = 0; k < needed; ++k)
+    if (flip_instead(duel, player, tributes[k])) return HandSummon::FlippedInstead;
+  if (needed == 0 && zone_first_free_monster_zone(duel, player) < 0) return HandSummon::Dropped;
+  // The summon or set itself is the action menu's, with the tributes the
+  // CPU takes in its procedure.
+  if (!record_hand_action(duel, player, hand_index, face_up ? ACT_SUMMON : ACT_SET)) return HandSummon::Dropped;
   return HandSummon::Started;
 }
 
@@ -488,11 +478,11 @@ int cpu_flip_and_position(Duel& duel, int player) {
       act = (number == card::kRiseBouncesFoeMonster && defence) || (number == card::kLoweredDestroysFoe && !defence);
     }
     if (!act) continue;
-    cpu_mark_tried(duel, card_word_handle(z.card));
     if (flip) {
-      summon_start_flip(duel, player, zone);
-      return 1;
+      if (record_flip_summon(duel, player, zone)) return 1;
+      continue;
     }
+    cpu_mark_tried(duel, card_word_handle(z.card));
     if (zone_change_position(duel, player, zone, false, true, true)) return 1;
   }
   return 0;
@@ -541,8 +531,7 @@ int cpu_position_for_battle(Duel& duel, int player, int zone, bool judged, Battl
     if (card_is_world_bound(duel, zone_card_index(duel, player, zone)) &&
         !(duel_special_summon_allowed(duel, player) && duel_world_card_active(duel, player)))
       return 0;
-    summon_start_flip(duel, player, zone);
-    return 1;
+    return record_flip_summon(duel, player, zone) ? 1 : 0;
   }
   return defence ? zone_change_position(duel, player, zone, false, true, true) : 0;
 }

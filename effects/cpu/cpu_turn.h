@@ -16,10 +16,12 @@ int cpu_phase_run(Duel& duel);
 // The main-phase procedure: 1 when the main phase is over.
 int phase_main_cpu(Duel& duel);
 
-// Starts the normal summon (position 0) or set of the hand monster with the
-// tributes the CPU picks. A tribute that is one of the player's own set
-// monsters worth flipping is flip summoned instead, and the decision is made
-// again; without tributes or a zone the decision is dropped.
+// Records the normal summon (position 0) or set of the hand monster as the
+// action menu does, for the engine to run through the summon's own procedure
+// (which takes the tributes its rules ask, picked by the CPU). A tribute that
+// is one of the player's own set monsters worth flipping is flip summoned
+// instead, and the decision is made again; without the tributes, a zone or
+// the menu's offer the decision is dropped.
 enum class HandSummon { Started, Dropped, FlippedInstead };
 HandSummon cpu_summon_hand_monster(Duel& duel, int player, int hand_index, int position);
 

@@ -44,7 +44,7 @@ int location_of_zone(int zone) { return zone < LOC_SPELL_ZONE ? LOC_MONSTER_ZONE
 // tributes needs a free zone; with tributes the check has counted them.
 void add_monster_actions(Duel& duel, int player, int hand_index, u16 card_index, std::vector<MainAction>& actions) {
   const int allowed = summon_check_normal(duel, player, card_index);
-  const bool tributes = card_printed(duel, card_index).level > 4;
+  const bool tributes = summon_tributes_by_rule(duel, card_index) > 0;
   if (!tributes && zone_first_free_monster_zone(duel, player) < 0) return;
   if (allowed & summon_check::kSummon)
     actions.push_back({tributes ? MainActionKind::TributeSummon : MainActionKind::Summon, hand_index});

@@ -34,7 +34,9 @@ constexpr PileEffect kPileEffects[] = {
 
 int phase_of(const Duel& duel) { return turn_word_phase(duel.rec.state.turn_word); }
 bool is_main_phase(int phase) { return phase == PHASE_MAIN1 || phase == PHASE_MAIN2; }
-bool is_local(const Duel& duel, int player) { return (player & 1) == duel.rec.local_player(); }
+// The player the menu is offered to (the local player at the pointer, or a
+// CPU side whose move is weighed) and the cards he acts on as their own.
+bool is_own(int actor, int player) { return (player & 1) == (actor & 1); }
 // The menu is the local player's: every hint is his.
 void hint(Duel& duel, int id) { duel_help_hint(duel, duel.rec.local_player(), id); }
 
@@ -134,7 +136,7 @@ u16 own_spell_actions(Duel& duel, u16 card, int player, int zone) {
   if (!(z.state & zone_state::kReady)) return 0;
   const PrintedCard printed = duel.facts().printed(card);
   const int phase = phase_of(duel);
-  const bool own_turn = duel.rec.turn_player() == duel.rec.local_player();
+  const bool own_turn = is_own(duel.rec.turn_player(), player);
   if (printed.subtype == kSubtypeEquip) hint(duel, HINT_CONTINUOUS_SPELL);
   const bool timing = printed.subtype == kSubtypeQuickPlay || (is_main_phase(phase) && own_turn) ||
                       (phase == PHASE_STANDBY && number_of(duel, card) == card::kStandbyFlipAllPositions);
@@ -143,6 +145,14 @@ u16 own_spell_actions(Duel& duel, u16 card, int player, int zone) {
     return 0;
   }
   return bit_if(act_can_activate_at(duel, player, zone, card), ACT_ACTIVATE);
+}
+
+// The graveyards and removed piles of both players and the actor's own
+// extra deck may be looked at.
+u16 pile_view_bit(int actor, int player, int location) {
+  const bool viewable = location == LOC_GRAVEYARD || location == LOC_REMOVED ||
+                        (location == LOC_EXTRA_DECK && is_own(actor, player));
+  return bit_if(viewable, ACT_VIEW_PILE);
 }
 
 // The place of the running action: its player and zone (location + index).
@@ -170,31 +180,36 @@ int act_pointer_actions(Duel& duel) { return act_offer_at_pointer(duel, act_acti
 
 u16 act_actions_at(Duel& duel, u16 card_index) {
   const BoardPlace place = pointer_place(duel);
+  const int local = duel.rec.local_player();
+  u16 mask = act_actions_for(duel, local, place, card_index);
+  const bool confirm = duel.rec.screen_commands & screen_command::kConfirmMask;
+  if (place.location == LOC_DECK && is_own(local, place.player) && (mask != 0 || confirm)) {
+    // A click on one's own deck offering nothing else is what offers the
+    // surrender.
+    if (mask == 0) req_note_click_read(duel);
+    mask |= action_bit(ACT_SURRENDER);
+  }
+  return mask;
+}
+
+u16 act_actions_for(Duel& duel, int actor, const BoardPlace& place, u16 card_index) {
   switch (place.location) {
-    case LOC_MONSTER_ZONE: return act_monster_actions(duel, card_index, place.player, place.index);
-    case LOC_SPELL_ZONE: return act_spell_trap_actions(duel, card_index, place.player, place.index);
-    case LOC_FIELD_ZONE: return act_spell_trap_actions(duel, card_index, place.player, kFieldZone - LOC_SPELL_ZONE);
-    case LOC_HAND: return act_hand_card_actions(duel, card_index, place.player, place.index);
-    case LOC_EXTRA_DECK: case LOC_DECK: case LOC_GRAVEYARD: case LOC_REMOVED: {
-      u16 mask = static_cast<u16>(act_pile_view_bit(duel, place.player, place.location) |
-                                  act_pile_effect_bit(duel, place.player, place.location));
-      const bool confirm = duel.rec.screen_commands & screen_command::kConfirmMask;
-      if (place.location == LOC_DECK && is_local(duel, place.player) && (mask != 0 || confirm)) {
-        // A click on one's own deck offering nothing else is what offers the
-        // surrender.
-        if (mask == 0) req_note_click_read(duel);
-        mask |= action_bit(ACT_SURRENDER);
-      }
-      return mask;
-    }
+    case LOC_MONSTER_ZONE: return act_monster_actions(duel, actor, card_index, place.player, place.index);
+    case LOC_SPELL_ZONE: return act_spell_trap_actions(duel, actor, card_index, place.player, place.index);
+    case LOC_FIELD_ZONE:
+      return act_spell_trap_actions(duel, actor, card_index, place.player, kFieldZone - LOC_SPELL_ZONE);
+    case LOC_HAND: return act_hand_card_actions(duel, actor, card_index, place.player, place.index);
+    case LOC_EXTRA_DECK: case LOC_DECK: case LOC_GRAVEYARD: case LOC_REMOVED:
+      return static_cast<u16>(pile_view_bit(actor, place.player, place.location) |
+                              act_pile_effect_bit(duel, place.player, place.location));
     default: return 0;
   }
 }
 
 // --- availability -----------------------------------------------------------------------
 
-u16 act_hand_card_actions(Duel& duel, u16 card, int player, int hand_index) {
-  if (!is_local(duel, player)) return 0;
+u16 act_hand_card_actions(Duel& duel, int actor, u16 card, int player, int hand_index) {
+  if (!is_own(actor, player)) return 0;
   const CardWord* word = loc_get_card_ptr(duel, player, LOC_HAND, hand_index);
   if (!word) return 0;
   if (card_name_is_sealed(duel, card, card_word_handle(*word))) {
@@ -232,13 +247,13 @@ u16 act_hand_card_actions(Duel& duel, u16 card, int player, int hand_index) {
     else if (monster) hint(duel, HINT_MONSTER_IN_BATTLE);
     else if (spell && printed.subtype != kSubtypeQuickPlay) hint(duel, HINT_SPELL_TIMING);
   }
-  if (spell && printed.subtype == kSubtypeQuickPlay && room && duel.rec.turn_player() == duel.rec.local_player())
+  if (spell && printed.subtype == kSubtypeQuickPlay && room && is_own(actor, duel.rec.turn_player()))
     mask |= bit_if(act_can_activate_hand_at(duel, player, hand_index, card), ACT_ACTIVATE);
   return spell_trap_locks(duel, player, printed, mask);
 }
 
-u16 act_monster_actions(Duel& duel, u16 card, int player, int zone) {
-  if (!is_local(duel, player)) return opponents_card_actions(duel, card, player, zone);
+u16 act_monster_actions(Duel& duel, int actor, u16 card, int player, int zone) {
+  if (!is_own(actor, player)) return opponents_card_actions(duel, card, player, zone);
   return own_monster_actions(duel, card, player, zone);
 }
 
@@ -248,14 +263,14 @@ bool act_monster_effect_ready(Duel& duel, u16 card, int player, int zone) {
   return act_can_activate_faceup_at(duel, player, zone, card, false) != 0;
 }
 
-u16 act_spell_trap_actions(Duel& duel, u16 card, int player, int spell_zone) {
+u16 act_spell_trap_actions(Duel& duel, int actor, u16 card, int player, int spell_zone) {
   const int zone = LOC_SPELL_ZONE + spell_zone;
-  if (pointer_place(duel).location <= kFieldZone && zone_card_is_sealed(duel, player, zone)) {
+  if (zone_card_is_sealed(duel, player, zone)) {
     hint(duel, HINT_NAME_SEALED);
     return 0;
   }
   u16 mask = 0;
-  if (!is_local(duel, player)) mask = opponents_card_actions(duel, card, player, zone);
+  if (!is_own(actor, player)) mask = opponents_card_actions(duel, card, player, zone);
   else if (duel.facts().printed(card).type == kTypeTrap) mask = own_trap_actions(duel, card, player, zone);
   else mask = own_spell_actions(duel, card, player, zone);
   if (player_has_card_link(duel, player, card::kSpellTrapLock)) mask &= ~action_bit(ACT_ACTIVATE);
@@ -265,9 +280,7 @@ u16 act_spell_trap_actions(Duel& duel, u16 card, int player, int spell_zone) {
 // --- piles ------------------------------------------------------------------------------
 
 u16 act_pile_view_bit(const Duel& duel, int player, int location) {
-  const bool viewable = location == LOC_GRAVEYARD || location == LOC_REMOVED ||
-                        (location == LOC_EXTRA_DECK && is_local(duel, player));
-  return bit_if(viewable, ACT_VIEW_PILE);
+  return pile_view_bit(duel.rec.local_player(), player, location);
 }
 
 PackedTriggerWord act_find_pile_effect(Duel& duel, int player, int location) {

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "engine/actions/board_words.h"
+#include "engine/flow/board_place.h"
 #include "engine/state/duel.h"
 
 namespace engine {
@@ -24,15 +25,20 @@ void act_refresh_actions(Duel& duel);
 // Offers act_actions_at for the pointer's place; 1 when anything is offered.
 int act_pointer_actions(Duel& duel);
 // The action mask (bit per action code) of the pointer's place for the card
-// its sprite shows.
+// its sprite shows: what the menu offers the local player there.
 u16 act_actions_at(Duel& duel, u16 card_index);
-u16 act_hand_card_actions(Duel& duel, u16 card_index, int player, int hand_index);
-u16 act_monster_actions(Duel& duel, u16 card_index, int player, int zone);
+// What the menu offers `actor` for the card at the place, as it would offer
+// him at the pointer (the surrender on his deck aside): the one measure of the
+// moves a player may make, whether he points or the CPU plays for him. The
+// hints go to the local player.
+u16 act_actions_for(Duel& duel, int actor, const BoardPlace& place, u16 card_index);
+u16 act_hand_card_actions(Duel& duel, int actor, u16 card_index, int player, int hand_index);
+u16 act_monster_actions(Duel& duel, int actor, u16 card_index, int player, int zone);
 // Whether the effect of the player's own face-up card (a monster, or a
 // spell or trap in its zone) may be activated now.
 bool act_monster_effect_ready(Duel& duel, u16 card_index, int player, int zone);
 // `spell_zone` 0-4, or 5 for the field zone.
-u16 act_spell_trap_actions(Duel& duel, u16 card_index, int player, int spell_zone);
+u16 act_spell_trap_actions(Duel& duel, int actor, u16 card_index, int player, int spell_zone);
 
 // Piles: the view bit for the graveyards, the removed piles and the local
 // player's own extra deck; the effects some cards activate from a pile.

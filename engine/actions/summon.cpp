@@ -151,14 +151,16 @@ bool any_linked_tribute(Duel& duel, int player, u16 card_index) {
   return false;
 }
 
-// The level rule: hint refusal when too few tributes or no zone.
-bool level_rule_allows(Duel& duel, int player, int level, int tributes, bool any_tribute) {
-  if (level <= 4) {
+// The tributes by level.
+int tributes_by_level(int level) { return level <= 4 ? 0 : level <= 6 ? 1 : 2; }
+
+// The tribute rule: hint refusal when too few tributes or no zone.
+bool tribute_rule_allows(Duel& duel, int player, int needed, int tributes, bool any_tribute) {
+  if (needed == 0) {
     if (has_free_zone(duel, player)) return true;
     duel_help_hint(duel, player, HINT_NO_ZONE);
     return false;
   }
-  const int needed = level <= 6 ? 1 : 2;
   if (tributes >= needed && summon_zone_available(duel, player, any_tribute)) return true;
   duel_help_hint(duel, player, tributes < needed ? HINT_NO_TRIBUTE : HINT_NO_ZONE);
   return false;
@@ -187,8 +189,8 @@ bool own_condition_met(Duel& duel, int player, u16 card_index, CardNumber number
     return has_free_zone(duel, player) && number_in_force(duel, card::kFlipTurnsAttackOnAlly);
   if (card_is_world_bound(duel, card_index))  // summoned while card::kWorldPermit is face up
     return zone_count_face_up_number(duel, player, card::kWorldPermit) > 0 &&
-           level_rule_allows(duel, player, card_printed(duel, card_index).level,
-                             zone_count_tributes(duel, player, kNoZoneRef), true);
+           tribute_rule_allows(duel, player, summon_tributes_by_rule(duel, card_index),
+                               zone_count_tributes(duel, player, kNoZoneRef), true);
   if (number == card::kTrioTributeAndReturn)
     return !number_in_force(duel, card::kTributeLock) && materials_present(duel, player, kStageCards, true);
   if (number == card::kDeathStealsViaTether) {
@@ -228,6 +230,14 @@ int summon_zone_available(const Duel& duel, int player, bool any_tribute) {
   return 0;
 }
 
+bool summon_tribute_allowed(const Duel& duel, int player, int side, int zone, bool own_condition) {
+  if (!zone_can_tribute_for_summon(duel, player, side, zone) &&
+      !(own_condition && zone_can_tribute(duel, player, side, zone)))
+    return false;
+  if (!has_free_zone(duel, player)) return side == player && zone_monster_slot_open(duel, player, zone);
+  return true;
+}
+
 int summon_banish_count(CardNumber card_number) {
   for (const BanishingSummon& summon : kBanishingSummons)
     if (summon.card_number == card_number) return summon.monsters;
@@ -240,6 +250,27 @@ bool card_summon_opens_window(const Duel& duel, u16 card_index) {
          number_in(n, {card::kTrioSummon, card::kTrioTributeAndReturn, card::kEffectOnlySummon,
                        card::kDeathStealsViaTether, card::kCrowdedSummon, card::kGraveSummonOffer}) ||
          summon_banish_count(n) > 0;
+}
+
+int summon_tributes_by_rule(const Duel& duel, u16 card_index) {
+  const CardNumber number = card_number_of(duel, card_index);
+  for (const TributesOfTheirOwn& row : kTributesOfTheirOwn)
+    if (row.card_number == number) return row.tributes;
+  return tributes_by_level(card_printed(duel, card_index).level);
+}
+
+namespace {
+
+// card::kLoneHandNoTribute as the only card in the hand, with a zone free.
+bool lone_card_summon(const Duel& duel, int player, u16 card_index) {
+  return card_number_of(duel, card_index) == card::kLoneHandNoTribute && duel.rec.player(player).hand_count == 1 &&
+         has_free_zone(duel, player);
+}
+
+}  // namespace
+
+int summon_fewest_tributes(const Duel& duel, int player, u16 card_index, bool face_up) {
+  return face_up && lone_card_summon(duel, player, card_index) ? 0 : summon_tributes_by_rule(duel, card_index);
 }
 
 int summon_check_normal(Duel& duel, int player, u16 card_index) {
@@ -260,13 +291,10 @@ int summon_check_normal(Duel& duel, int player, u16 card_index) {
     if (number_in_force(duel, card::kFaceUpSets)) set = 0;
     duel_help_hint(duel, player, HINT_SUMMONS_FORBIDDEN);
   }
-  const int lone_card_bit = card_number_of(duel, card_index) == card::kLoneHandNoTribute &&
-                                    duel.rec.player(player).hand_count == 1 && has_free_zone(duel, player)
-                                ? summon
-                                : 0;
-  const int level = card_printed(duel, card_index).level;
-  const int tributes = level <= 4 ? 0 : zone_count_summon_tributes(duel, player, kNoZoneRef);
-  if (!level_rule_allows(duel, player, level, tributes, false)) return lone_card_bit;
+  const int lone_card_bit = lone_card_summon(duel, player, card_index) ? summon : 0;
+  const int needed = summon_tributes_by_rule(duel, card_index);
+  const int tributes = needed == 0 ? 0 : zone_count_summon_tributes(duel, player, kNoZoneRef);
+  if (!tribute_rule_allows(duel, player, needed, tributes, false)) return lone_card_bit;
   return set | summon | lone_card_bit;
 }
 

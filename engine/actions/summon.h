@@ -45,6 +45,14 @@ inline constexpr BanishingSummon kBanishingSummons[] = {
     {card::kBanishesBeasts, 3}, {card::kBanishesRadiant, 2}, {card::kBanishesAqua, 1},
     {card::kBanishesTerra, 1},  {card::kBanishesBlaze, 1},   {card::kBanishesGale, 1},
 };
+// Monsters whose normal summon or set takes a number of tributes their own
+// text names rather than their level: two, unless the card's rule lets it
+// come without a tribute (card::kLoneHandNoTribute, alone in the hand).
+struct TributesOfTheirOwn {
+  CardNumber card_number;
+  int tributes;
+};
+inline constexpr TributesOfTheirOwn kTributesOfTheirOwn[] = {{card::kLoneHandNoTribute, 2}};
 // The set counter traps that negate a summon, asked about in the summon's
 // response window in this order.
 inline constexpr std::array<CardNumber, 2> kResponseSetCards = {card::kTributeNegateSummon, card::kHalfLifeNegateAny};
@@ -102,11 +110,24 @@ enum SummonHint : int {
 };
 
 // Checks.
+// The tributes a normal summon or set of the card takes by its rules (its
+// level, or the number its text names), leaving aside the summon without a
+// tribute of a lone card::kLoneHandNoTribute.
+int summon_tributes_by_rule(const Duel& duel, u16 card_index);
+// The fewest tributes the player's summon (face up) or set of the hand card
+// takes now: none for card::kLoneHandNoTribute summoned as the only card in
+// the hand with a zone free, else summon_tributes_by_rule.
+int summon_fewest_tributes(const Duel& duel, int player, u16 card_index, bool face_up);
 int summon_check_normal(Duel& duel, int player, u16 card_index);
 int summon_check_special(Duel& duel, int player, u16 card_index);
 // 1 when the player has a free monster zone or a monster of his own that he
 // may tribute standing in an open slot.
 int summon_zone_available(const Duel& duel, int player, bool any_tribute);
+// Whether the player may take the monster at (side, zone) as a tribute for
+// his summon from the hand (`own_condition`: a summon by the monster's own
+// condition): one a summon may take, and, while no zone of his is free, his
+// own monster in an open slot.
+bool summon_tribute_allowed(const Duel& duel, int player, int side, int zone, bool own_condition);
 // The monsters a graveyard summon removes from play, by card number.
 int summon_banish_count(CardNumber card_number);
 // Whether a summon by the monster's own condition opens the response window.

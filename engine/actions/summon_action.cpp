@@ -92,12 +92,7 @@ struct Action {
 
 // A monster the acting player may take as a tribute for this summon.
 bool tribute_allowed(const Action& a, int side, int zone) {
-  const int p = a.player();
-  if (!zone_can_tribute_for_summon(a.duel, p, side, zone) && !(a.own && zone_can_tribute(a.duel, p, side, zone)))
-    return false;
-  if (zone_first_free_monster_zone(a.duel, p) < 0)
-    return side == p && zone_monster_slot_open(a.duel, p, zone);
-  return true;
+  return summon_tribute_allowed(a.duel, a.player(), side, zone, a.own);
 }
 
 // A tribute taken with the pointer: true once confirmed.
@@ -118,11 +113,15 @@ bool cancel_command(const Action& a) {
   return true;
 }
 
-// The CPU's tribute: false when it has none.
+// The CPU's tribute: false when it has none that a player at the pointer
+// could take.
 bool cpu_tribute(const Action& a, int k, ZoneRef excluded) {
   const int ref = a.duel.io.rules->cpu_pick_monster(a.duel, a.player(), excluded, !a.own);
-  if (ref < 0) return false;
-  a.add_tribute(k, zone_ref_player(static_cast<ZoneRef>(ref)), zone_ref_zone(static_cast<ZoneRef>(ref)));
+  if (ref < 0 || ref == excluded) return false;
+  const int side = zone_ref_player(static_cast<ZoneRef>(ref)) & 1;
+  const int zone = zone_ref_zone(static_cast<ZoneRef>(ref));
+  if (zone >= kMonsterZoneCount || zone_is_empty(a.duel, side, zone) || !tribute_allowed(a, side, zone)) return false;
+  a.add_tribute(k, side, zone);
   return true;
 }
 
@@ -166,17 +165,17 @@ int start_by_level(const Action& a) {
     if (a.number() == card::kGraveSummonOffer && zone >= 0) queue_lone_card_offer(a, zone);
     return a.done();
   }
-  const int level = card_printed(a.duel, a.card()).level;
-  if (level >= 7) {
-    a.go(1);
-    return 0;
+  switch (summon_tributes_by_rule(a.duel, a.card())) {
+    case 0:
+      a.start(a.free_zone(), 0);
+      return a.done();
+    case 1:
+      a.go(10);
+      return 0;
+    default:
+      a.go(1);
+      return 0;
   }
-  if (level >= 5) {
-    a.go(10);
-    return 0;
-  }
-  a.start(a.free_zone(), 0);
-  return a.done();
 }
 
 int first_step(const Action& a) {
@@ -541,10 +540,12 @@ int lone_hand_card(const Action& a) {
   switch (a.step()) {
     case 90: {
       u16 answer = 0;
-      if (a.face_up && duel.rec.player(p).hand_count == 1 && a.free_zone() >= 0) {
+      if (summon_fewest_tributes(duel, p, a.card(), a.face_up) == 0) {
         if (zone_count_summon_tributes(duel, p, kNoZoneRef) < 2) {
           answer = 1;
-        } else if (!a.cpu()) {
+        } else if (a.cpu()) {
+          answer = static_cast<u16>(duel.io.rules->cpu_answer_yes_no(duel, p, a.number()));
+        } else {
           ask_player(duel, 114, DLG_YES_NO);
           a.go(91);
           return 0;

@@ -1,0 +1,151 @@
+// The soak's check of the CPU's moves: what a step of the CPU recorded or
+// started, against what the rules offer a player at that moment. Each
+// planted move (recorded past the CPU's own care, as a faulty CPU would) is
+// caught; the moves the rules offer pass.
+#include "sim/cpu_moves.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "effects/cpu/cpu_card_table.h"
+#include "effects/cpu/cpu_fixture.h"
+#include "engine/actions/action_words.h"
+#include "engine/actions/summon.h"
+#include "engine/cards/card_names.h"
+#include "engine/state/board_lists.h"
+
+namespace duel_sim {
+namespace {
+
+using namespace effects::testing;
+
+constexpr CardNumber kFiller = card::kNormalWyrm1350;  // vanilla, level 4
+constexpr CardNumber kHeavy = card::kNormalPsion2500;  // vanilla, level 7
+
+// Records the CPU's move as its step does, without asking the menu first.
+void record(Duel& duel, int location, int index, int code) {
+  const CardWord card = location == LOC_HAND ? duel.rec.player(kCpu).hand[static_cast<std::size_t>(index)]
+                                             : zone_record(duel, kCpu, location + index).card;
+  record_chosen_action(duel, {card_word_index(card), kCpu, location, index, card_word_handle(card)});
+  set_action_step(duel, 0);
+  duel.rec.state.action_mask =
+      static_cast<u16>(action_bits::kChosen | action_bits::kExecute | code << action_bits::kCodeShift);
+}
+
+class CpuMoves : public CpuTest {
+ protected:
+  // The CPU's main phase 1 on an empty board.
+  BoardBuilder main_phase() {
+    BoardBuilder b = fresh_board();
+    DuelState& s = duel.rec.state;
+    s.turn_word = static_cast<u16>((s.turn_word & ~turn_word::kPhaseMask) | PHASE_MAIN1 << turn_word::kPhaseShift);
+    return b;
+  }
+};
+
+TEST_F(CpuMoves, AMoveTheMenuWouldNotOfferAndASummonPastItAreCaught) {
+  struct Row {
+    const char* name;
+    std::function<void(BoardBuilder&)> board;
+    std::function<void(Duel&)> move;
+    const char* fault;  // a part of the fault's words; empty: the move passes
+  };
+  const Row rows[] = {
+      {"the lone card's summon with two monsters and cards beside it",
+       [](BoardBuilder& b) {
+         b.hand(kCpu, {card::kLoneHandNoTribute, kHeavy, kHeavy});
+         b.monster(kCpu, 0, kFiller);
+         b.monster(kCpu, 1, kFiller);
+       },
+       [](Duel& d) { record(d, LOC_HAND, 0, ACT_SUMMON); }, ""},
+      {"the lone card's summon with one monster and cards beside it",
+       [](BoardBuilder& b) {
+         b.hand(kCpu, {card::kLoneHandNoTribute, kHeavy, kHeavy});
+         b.monster(kCpu, 0, kFiller);
+       },
+       [](Duel& d) { record(d, LOC_HAND, 0, ACT_SUMMON); }, "does not offer: summon of card 1250"},
+      {"a level-7 set with two monsters", [](BoardBuilder& b) {
+         b.hand(kCpu, {kHeavy});
+         b.monster(kCpu, 0, kFiller);
+         b.monster(kCpu, 3, kFiller);
+       },
+       [](Duel& d) { record(d, LOC_HAND, 0, ACT_SET); }, ""},
+      {"a level-7 set without a monster", [](BoardBuilder& b) { b.hand(kCpu, {kHeavy}); },
+       [](Duel& d) { record(d, LOC_HAND, 0, ACT_SET); }, "does not offer: set"},
+      {"a summon started by the step itself, one tribute short",
+       [](BoardBuilder& b) {
+         b.hand(kCpu, {card::kLoneHandNoTribute, kHeavy});
+         b.monster(kCpu, 0, kFiller);
+       },
+       [](Duel& d) { summon_start_normal(d, kCpu, 0, 1, 0x80, true); }, "past the action menu: kind 1"},
+      {"a flip summon through the menu", [](BoardBuilder& b) { b.monster(kCpu, 2, kFiller, Pos::Defence, Face::Down); },
+       [](Duel& d) { record(d, LOC_MONSTER_ZONE, 2, ACT_FLIP_SUMMON); }, ""},
+      {"a flip summon started by the step itself",
+       [](BoardBuilder& b) { b.monster(kCpu, 2, kFiller, Pos::Defence, Face::Down); },
+       [](Duel& d) { summon_start_flip(d, kCpu, 2); }, "past the action menu: kind 3"},
+      {"a flip summon of a face-up monster", [](BoardBuilder& b) { b.monster(kCpu, 2, kFiller); },
+       [](Duel& d) { record(d, LOC_MONSTER_ZONE, 2, ACT_FLIP_SUMMON); }, "does not offer: flip summon"},
+      {"a spell from the hand", [](BoardBuilder& b) { b.hand(kCpu, {card::kBurn800}); },
+       [](Duel& d) { record(d, LOC_HAND, 0, ACT_ACTIVATE); }, ""},
+      {"a spell from the hand while the lock holds the player",
+       [](BoardBuilder& b) {
+         b.hand(kCpu, {card::kBurn800});
+         b.card_link(kCpu, kPlayerRecordZone, card::kSpellTrapLock);
+       },
+       [](Duel& d) { record(d, LOC_HAND, 0, ACT_ACTIVATE); }, "does not offer: activation of card 345"},
+      {"a step that only looks", [](BoardBuilder& b) { b.hand(kCpu, {card::kBurn800}); }, [](Duel&) {}, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    BoardBuilder b = main_phase();
+    r.board(b);
+    const MoveWatch before = watch_moves(duel);
+    r.move(duel);
+    const std::string fault = cpu_move_fault(duel, kCpu, before);
+    if (*r.fault == '\0') {
+      EXPECT_EQ(fault, "");
+    } else {
+      EXPECT_NE(fault.find(r.fault), std::string::npos) << fault;
+    }
+  }
+}
+
+// The CPU's answer to the collected triggers: a set trap that answers them
+// passes, one set this turn (not ready) and a hand spell that is no
+// quick-play are caught.
+TEST_F(CpuMoves, AnAnswerTheResponseMenuWouldNotOfferIsCaught) {
+  struct Row {
+    const char* name;
+    bool ready;
+    int location;
+    const char* fault;
+  };
+  const Row rows[] = {
+      {"a ready set trap", true, LOC_SPELL_ZONE, ""},
+      {"a trap set this turn", false, LOC_SPELL_ZONE, "the response menu does not offer"},
+      {"a spell from the hand", true, LOC_HAND, "the response menu does not offer"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    BoardBuilder b = fresh_board();
+    ZoneRecord& set = b.spell(kCpu, 5, card::kDiscardOnDamage, Face::Down);
+    if (r.ready) set.state |= zone_state::kReady;
+    set.zone_flags &= ~zone_flag::kPositionLockedThisTurn;
+    b.hand(kCpu, {card::kBurn800});
+    duel.rec.triggers.types[0] = TRIG_DRAW_PHASE;
+    trigger_list_set_count(duel.rec.triggers, 1);
+    const CardWord card = r.location == LOC_HAND ? duel.rec.player(kCpu).hand[0] : set.card;
+    record_chosen_action(duel, {card_word_index(card), kCpu, r.location, 0, card_word_handle(card)});
+    const std::string fault = cpu_response_fault(duel, kCpu, nullptr);
+    if (*r.fault == '\0') {
+      EXPECT_EQ(fault, "");
+    } else {
+      EXPECT_NE(fault.find(r.fault), std::string::npos) << fault;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace duel_sim
