@@ -4,9 +4,11 @@
 # fault planted (it must fail) and once doing right (it must pass). The
 # checks with tables of their own are checked beside them
 # (start_failures_test_test.sh, linked_data_test_test.sh,
-# data_tree_check_test.sh, the planted cards of add_a_card_test.sh); the
+# data_tree_check_test.sh, the planted cards of add_a_card_test.sh), and
+# those that drive a program on an X server in x_checks_catch_test.sh; the
 # stand-ins of the desktop's dialog programs that the box checks put first on
-# the game's PATH are checked here.
+# the game's PATH are checked here, and the wait for the package manager
+# with a fault planted in a copy of its own code.
 #   shell_tests_catch_test.sh SOURCE_ROOT
 set -u
 root="$1"
@@ -26,9 +28,18 @@ stand_in() {
 row() {
   local name="$1" expected="$2" got
   shift 2
-  if "$@" >"$work/out" 2>&1 </dev/null; then got=pass; else got=fail; fi
+  "$@" >"$work/out" 2>&1 </dev/null
+  # A check that skips is never what a row expects.
+  case $? in
+    0) got=pass ;;
+    77) got=skipped ;;
+    *) got=fail ;;
+  esac
+  local why=""
+  [ "$got" = fail ] && why="$(grep -m1 '^FAIL' "$work/out")"
   if [ "$got" = "$expected" ]; then
-    echo "ok: $name: $got"
+    # What the check said of a planted fault.
+    echo "ok: $name: $got${why:+: $why}"
   else
     echo "FAIL: $name: expected $expected, got $got: $(tail -5 "$work/out")" >&2
     failures=$((failures + 1))
@@ -109,5 +120,60 @@ fi'
 row "a host that fails" fail "$root/tools/duel_sim/duel_lan_test.sh" duel "$(duel_lan host-fails)"
 row "machines that differ" fail "$root/tools/duel_sim/duel_lan_test.sh" duel "$(duel_lan joiner-differs)"
 row "machines that agree" pass "$root/tools/duel_sim/duel_lan_test.sh" duel "$(duel_lan none)"
+
+# ---- duel_lan_test.sh silent ----------------------------------------------------
+# A joiner that beats its heart (a time in a file) every tenth of a second
+# until the check freezes it; a host whose link breaks after a second of
+# silence, and that ends with status 3.
+silent_peer() {
+  stand_in duel_lan "
+fault=$1
+beat=$work/heartbeat-$1"'
+now() { local t="${EPOCHREALTIME/./}"; echo "${t#0}"; }
+if [ "$1" = --host ]; then
+  echo "duel_lan: hosting on port 4321" >&2
+  until [ -s "$beat" ]; do sleep 0.05; done
+  while :; do
+    read -r last <"$beat"
+    if [ $(($(now) - ${last:-0})) -gt 1000000 ] && [ "$fault" != waits-for-silent-peer ]; then
+      echo "duel_lan: the link broke" >&2
+      [ "$fault" = ends-as-a-win ] && exit 0
+      exit 3
+    fi
+    sleep 0.1
+  done
+else
+  echo "duel_lan: connected" >&2
+  for _ in $(seq 600); do now >"$beat"; sleep 0.1; done
+fi'
+}
+row "a host that waits for a silent peer" fail "$root/tools/duel_sim/duel_lan_test.sh" silent \
+  "$(silent_peer waits-for-silent-peer)"
+row "a broken link that ends as a win" fail "$root/tools/duel_sim/duel_lan_test.sh" silent "$(silent_peer ends-as-a-win)"
+row "a broken link seen" pass "$root/tools/duel_sim/duel_lan_test.sh" silent "$(silent_peer none)"
+
+# ---- scripts/package-manager-wait_test.sh ------------------------------------
+# The check beside a copy of the wait (scripts/package-manager-wait.sh) with
+# a fault planted by an edit of its code: an edit that changes nothing is a
+# failure of its own.
+waits() { "$work/wait-$1/scripts/package-manager-wait_test.sh"; }
+plant() {
+  mkdir -p "$work/wait-$1/scripts" "$work/wait-$1/cmake"
+  cp "$root/scripts/package-manager-wait_test.sh" "$work/wait-$1/scripts/"
+  cp "$root/cmake/check_waits.sh" "$work/wait-$1/cmake/"
+  sed "$2" "$root/scripts/package-manager-wait.sh" >"$work/wait-$1/scripts/package-manager-wait.sh"
+  if [ -n "$2" ] && cmp -s "$root/scripts/package-manager-wait.sh" "$work/wait-$1/scripts/package-manager-wait.sh"; then
+    echo "FAIL: the fault $1 is planted nowhere: '$2' changes nothing" >&2
+    failures=$((failures + 1))
+  fi
+}
+plant does-not-wait 's/\[ -n "\$holder" \] || break/break/'
+plant counts-turns-as-seconds 's/waited=\$((SECONDS - start))/waited=$((${waited:-0} + 1))/'
+plant names-no-holder 's/\$holder holds/the package manager holds/'
+plant none ''
+row "a wait that does not wait" fail waits does-not-wait
+row "a wait that counts its turns as seconds" fail waits counts-turns-as-seconds
+row "a wait that names no holder" fail waits names-no-holder
+row "the wait as it stands" pass waits none
 
 [ "$failures" -eq 0 ]
