@@ -15,7 +15,7 @@ root="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export ZANTRI_SMOKE_WAIT=5
-failures=0
+. "$root/cmake/planted_rows.sh"
 
 # stand_in NAME BODY: a program of that name whose body is BODY (bash).
 stand_in() {
@@ -23,27 +23,6 @@ stand_in() {
   printf '#!/usr/bin/env bash\n%s\n' "$2" >"$work/bin/$1"
   chmod +x "$work/bin/$1"
   echo "$work/bin/$1"
-}
-# row NAME EXPECTED(pass|fail) COMMAND...
-row() {
-  local name="$1" expected="$2" got
-  shift 2
-  "$@" >"$work/out" 2>&1 </dev/null
-  # A check that skips is never what a row expects.
-  case $? in
-    0) got=pass ;;
-    77) got=skipped ;;
-    *) got=fail ;;
-  esac
-  local why=""
-  [ "$got" = fail ] && why="$(grep -m1 '^FAIL' "$work/out")"
-  if [ "$got" = "$expected" ]; then
-    # What the check said of a planted fault.
-    echo "ok: $name: $got${why:+: $why}"
-  else
-    echo "FAIL: $name: expected $expected, got $got: $(tail -5 "$work/out")" >&2
-    failures=$((failures + 1))
-  fi
 }
 
 # ---- the dialog programs' stand-ins (cmake/check_waits.sh) ------------------

@@ -30,7 +30,7 @@ export TMPDIR="$work/tmp"
 stand_ins="$root/cmake/stand_ins"
 # Each wait of the checks: long enough for a stand-in on a busy machine.
 export ZANTRI_SMOKE_WAIT=10
-failures=0
+. "$root/cmake/planted_rows.sh"
 
 # stand_in KIND FAULT [NAME]: a program named NAME (KIND unless given) in a
 # folder of its own, beside a data folder, that is the stand-in KIND
@@ -41,23 +41,6 @@ stand_in() {
   printf '#!/usr/bin/env bash\nfault=%q\n. %q\n' "$2" "$stand_ins/$1.sh" >"$folder/${3:-$1}"
   chmod +x "$folder/${3:-$1}"
   echo "$folder/${3:-$1}"
-}
-# row NAME EXPECTED(pass|fail) COMMAND...
-row() {
-  local name="$1" expected="$2" got started=$SECONDS
-  shift 2
-  "$@" >"$work/out" 2>&1 </dev/null
-  case $? in
-    0) got=pass ;;
-    77) got=skipped ;;
-    *) got=fail ;;
-  esac
-  if [ "$got" = "$expected" ]; then
-    echo "ok: $name: $got ($((SECONDS - started)) s): $(grep -m1 '^FAIL' "$work/out" || tail -1 "$work/out")"
-  else
-    echo "FAIL: $name: expected $expected, got $got: $(tail -5 "$work/out")" >&2
-    failures=$((failures + 1))
-  fi
 }
 
 case "$group" in
