@@ -15,26 +15,18 @@ stand_in_dir="$(mktemp -d)"
 trap 'rm -rf "$stand_in_dir"' EXIT
 trap 'exit 0' TERM INT
 . "$(dirname "${BASH_SOURCE[0]}")/x_window.sh"
-window_open probe "zantri key text probe" 200x200+0+0 own || exit 2
-echo ready
-end=$((SECONDS + ${1:-60}))
+probe_start "zantri key text probe" "${1:-60}"
 late=""
 last=""
-while [ "$SECONDS" -lt "$end" ]; do
-  window_event probe || break
-  case "$event" in
-    ended) break ;;
-    "key "*)
-      set -- $event
-      [ -n "${4:-}" ] || continue
-      echo took
-      if [ "$fault" = quick-key-lost ] && [ $((event_time - ${last:--10})) -lt 5 ]; then continue; fi
-      last="$event_time"
-      case "$4" in
-        0d) [ -z "$late" ] || echo "$late"; late=""; echo "|" ;;
-        08) if [ "$fault" = backspace-late ]; then late="$late<"; else echo "<"; fi ;;
-        *) printf "\\x$4\n" ;;
-      esac
-      ;;
+while next_key; do
+  set -- $event
+  [ -n "${4:-}" ] || continue
+  echo took
+  if [ "$fault" = quick-key-lost ] && [ $((event_time - ${last:--10})) -lt 5 ]; then continue; fi
+  last="$event_time"
+  case "$4" in
+    0d) [ -z "$late" ] || echo "$late"; late=""; echo "|" ;;
+    08) if [ "$fault" = backspace-late ]; then late="$late<"; else echo "<"; fi ;;
+    *) printf '%b\n' "\\x$4" ;;
   esac
 done

@@ -17,37 +17,27 @@ trap 'exit 0' TERM INT
 . "$(dirname "${BASH_SOURCE[0]}")/x_window.sh"
 own="${2:-}"
 [ "$fault" != own-keys-composed ] || own=""
-window_open probe "zantri text probe" 200x200+0+0 own || exit 2
-echo ready
-end=$((SECONDS + ${1:-60}))
+probe_start "zantri text probe" "${1:-60}"
 dead=""
-while [ "$SECONDS" -lt "$end" ]; do
-  window_event probe || break
-  case "$event" in
-    ended) break ;;
-    "key dead_circumflex "*)
-      if [ -n "$own" ]; then
-        [ "$fault" = last-key-dropped ] && [ -n "$dead" ] && { dead=""; continue; }
-        echo 5e
-        dead=1
-      elif [ -n "$dead" ]; then
-        echo 5e
-        dead=""
-      else
-        dead=1
-      fi
-      ;;
-    "key "*)
-      set -- $event
-      [ -n "${4:-}" ] || continue
-      if [ -n "$own" ]; then
-        echo "$4"
-      elif [ -n "$dead" ]; then
-        [ "$4" != 65 ] || echo ea
-      else
-        echo "$4"
-      fi
+while next_key; do
+  set -- $event
+  if [ "$2" = dead_circumflex ]; then
+    if [ -n "$own" ]; then
+      [ "$fault" = last-key-dropped ] && [ -n "$dead" ] && { dead=""; continue; }
+      echo 5e
+      dead=1
+    elif [ -n "$dead" ]; then
+      echo 5e
       dead=""
-      ;;
-  esac
+    else
+      dead=1
+    fi
+  elif [ -n "${4:-}" ]; then
+    if [ -n "$own" ] || [ -z "$dead" ]; then
+      echo "$4"
+    elif [ "$4" = 65 ]; then
+      echo ea
+    fi
+    dead=""
+  fi
 done

@@ -116,3 +116,24 @@ window_event() {
     esac
   done
 }
+
+# A probe's window: probe_start TITLE SECONDS opens it (200 x 200, at the
+# screen's corner) and prints "ready", or ends the program with status 2;
+# while next_key: the next key pressed in it, in $event as window_event
+# gives it ("key KEYSYM STATE HEX", HEX empty for a key that types no byte:
+# a dead key, a modifier), until SECONDS have passed or its process ended.
+probe_start() {
+  window_open probe "$1" 200x200+0+0 own || exit 2
+  echo ready
+  probe_end=$((SECONDS + $2))
+}
+next_key() {
+  while [ "$SECONDS" -lt "$probe_end" ]; do
+    window_event probe || return 1
+    case "$event" in
+      ended) return 1 ;;
+      "key "*) return 0 ;;
+    esac
+  done
+  return 1
+}
