@@ -101,9 +101,10 @@ row "machines that differ" fail "$root/tools/duel_sim/duel_lan_test.sh" duel "$(
 row "machines that agree" pass "$root/tools/duel_sim/duel_lan_test.sh" duel "$(duel_lan none)"
 
 # ---- duel_lan_test.sh silent ----------------------------------------------------
-# A joiner that beats its heart (a time in a file) every tenth of a second
-# until the check freezes it; a host whose link breaks after a second of
-# silence, and that ends with status 3.
+# A joiner that beats its heart (a time in a file, put there whole) every
+# tenth of a second until the check freezes it; a host whose link breaks
+# after three seconds of silence (a busy machine may hold the joiner for
+# one), and that ends with status 3.
 silent_peer() {
   stand_in duel_lan "
 fault=$1
@@ -114,7 +115,7 @@ if [ "$1" = --host ]; then
   until [ -s "$beat" ]; do sleep 0.05; done
   while :; do
     read -r last <"$beat"
-    if [ $(($(now) - ${last:-0})) -gt 1000000 ] && [ "$fault" != waits-for-silent-peer ]; then
+    if [ $(($(now) - ${last:-0})) -gt 3000000 ] && [ "$fault" != waits-for-silent-peer ]; then
       echo "duel_lan: the link broke" >&2
       [ "$fault" = ends-as-a-win ] && exit 0
       exit 3
@@ -123,7 +124,7 @@ if [ "$1" = --host ]; then
   done
 else
   echo "duel_lan: connected" >&2
-  for _ in $(seq 600); do now >"$beat"; sleep 0.1; done
+  for _ in $(seq 600); do now >"$beat.new" && mv "$beat.new" "$beat"; sleep 0.1; done
 fi'
 }
 row "a host that waits for a silent peer" fail "$root/tools/duel_sim/duel_lan_test.sh" silent \
