@@ -7,8 +7,10 @@
 # data_tree_check_test.sh, the planted cards of add_a_card_test.sh), and
 # those that drive a program on an X server in x_checks_catch_test.sh; the
 # stand-ins of the desktop's dialog programs that the box checks put first on
-# the game's PATH are checked here, and the wait for the package manager
-# with a fault planted in a copy of its own code.
+# the game's PATH are checked here, and the checks of scripts of the tree's
+# own (the wait for the package manager, the bench scripts' scratch files
+# and click-to-sound reckoning) with a fault planted in a copy of that code.
+# (tool_messages_test.sh plants its faults in stand-in tools of its own.)
 #   shell_tests_catch_test.sh SOURCE_ROOT
 set -u
 root="$1"
@@ -132,28 +134,59 @@ row "a host that waits for a silent peer" fail "$root/tools/duel_sim/duel_lan_te
 row "a broken link that ends as a win" fail "$root/tools/duel_sim/duel_lan_test.sh" silent "$(silent_peer ends-as-a-win)"
 row "a broken link seen" pass "$root/tools/duel_sim/duel_lan_test.sh" silent "$(silent_peer none)"
 
-# ---- scripts/package-manager-wait_test.sh ------------------------------------
-# The check beside a copy of the wait (scripts/package-manager-wait.sh) with
-# a fault planted by an edit of its code: an edit that changes nothing is a
-# failure of its own.
-waits() { "$work/wait-$1/scripts/package-manager-wait_test.sh"; }
+# ---- checks of code of the tree's own, with a fault planted by an edit ------
+# plant FAULT SUBJECT EDIT FILE...: a tree of its own for the fault
+# ($work/planted-FAULT) that holds the FILEs (paths from the source root: the
+# check and what it sources) and SUBJECT with the sed script EDIT made; an
+# edit that changes nothing is a failure of its own. planted FAULT CHECK
+# ARGS... runs the copy of CHECK in that tree.
 plant() {
-  mkdir -p "$work/wait-$1/scripts" "$work/wait-$1/cmake"
-  cp "$root/scripts/package-manager-wait_test.sh" "$work/wait-$1/scripts/"
-  cp "$root/cmake/check_waits.sh" "$work/wait-$1/cmake/"
-  sed "$2" "$root/scripts/package-manager-wait.sh" >"$work/wait-$1/scripts/package-manager-wait.sh"
-  if [ -n "$2" ] && cmp -s "$root/scripts/package-manager-wait.sh" "$work/wait-$1/scripts/package-manager-wait.sh"; then
-    echo "FAIL: the fault $1 is planted nowhere: '$2' changes nothing" >&2
+  local tree="$work/planted-$1" subject="$2" edit="$3" file
+  shift 3
+  for file in "$subject" "$@"; do
+    mkdir -p "$tree/$(dirname "$file")"
+    cp "$root/$file" "$tree/$file"
+  done
+  sed "$edit" "$root/$subject" >"$tree/$subject"
+  if [ -n "$edit" ] && cmp -s "$root/$subject" "$tree/$subject"; then
+    echo "FAIL: the fault $1 is planted nowhere: '$edit' changes nothing in $subject" >&2
     failures=$((failures + 1))
   fi
 }
-plant does-not-wait 's/\[ -n "\$holder" \] || break/break/'
-plant counts-turns-as-seconds 's/waited=\$((SECONDS - start))/waited=$((${waited:-0} + 1))/'
-plant names-no-holder 's/\$holder holds/the package manager holds/'
-plant none ''
-row "a wait that does not wait" fail waits does-not-wait
-row "a wait that counts its turns as seconds" fail waits counts-turns-as-seconds
-row "a wait that names no holder" fail waits names-no-holder
-row "the wait as it stands" pass waits none
+planted() { "$work/planted-$1/$2" "${@:3}"; }
+
+# scripts/package-manager-wait_test.sh: the wait for the package manager.
+plant_wait() { plant "$1" scripts/package-manager-wait.sh "$2" scripts/package-manager-wait_test.sh cmake/check_waits.sh; }
+plant_wait does-not-wait 's/\[ -n "\$holder" \] || break/break/'
+plant_wait counts-turns-as-seconds 's/waited=\$((SECONDS - start))/waited=$((${waited:-0} + 1))/'
+plant_wait names-no-holder 's/\$holder holds/the package manager holds/'
+plant_wait wait-as-it-stands ''
+row "a wait that does not wait" fail planted does-not-wait scripts/package-manager-wait_test.sh
+row "a wait that counts its turns as seconds" fail planted counts-turns-as-seconds scripts/package-manager-wait_test.sh
+row "a wait that names no holder" fail planted names-no-holder scripts/package-manager-wait_test.sh
+row "the wait as it stands" pass planted wait-as-it-stands scripts/package-manager-wait_test.sh
+
+# bench/scratch_files_test.sh: where the bench scripts may write.
+plant writes-through-a-file-link bench/scratch_files.sh 's/\[ ! -L "\$1" \] && //' bench/scratch_files_test.sh
+plant folder-taken-by-its-name bench/scratch_files.sh 's/realpath -e "\$(dirname "\$1")"/dirname "$1"/' \
+  bench/scratch_files_test.sh
+plant scratch-as-it-stands bench/scratch_files.sh '' bench/scratch_files_test.sh
+row "a write through a link to a file" fail planted writes-through-a-file-link bench/scratch_files_test.sh
+row "a folder taken by its name, its links and .. not followed" fail \
+  planted folder-taken-by-its-name bench/scratch_files_test.sh
+row "the scratch files as they stand" pass planted scratch-as-it-stands bench/scratch_files_test.sh
+
+# bench/click_latency_test.sh: the click-to-sound benchmark's reckoning.
+plant silent-click-passes bench/click_latency.awk 's/{ silent = silent " " i; continue }/{ continue }/' \
+  bench/click_latency_test.sh
+plant no-click-passes bench/click_latency.awk 's/if (nc == 0) { print "no click was made"; exit 1 }//' \
+  bench/click_latency_test.sh
+plant early-sound-passes bench/click_latency.awk 's/if (no > 0 \&\& onsets\[1\] < clicks\[1\])/if (0)/' \
+  bench/click_latency_test.sh
+plant reckoning-as-it-stands bench/click_latency.awk '' bench/click_latency_test.sh
+row "a click without its sound taken" fail planted silent-click-passes bench/click_latency_test.sh
+row "a run without a click taken" fail planted no-click-passes bench/click_latency_test.sh
+row "a sound before the first click taken" fail planted early-sound-passes bench/click_latency_test.sh
+row "the reckoning as it stands" pass planted reckoning-as-it-stands bench/click_latency_test.sh
 
 [ "$failures" -eq 0 ]
