@@ -20,10 +20,15 @@ fail() { echo "FAIL: $*" >&2; for f in "$work"/*.out "$work"/*.err; do [ -f "$f"
 start_host() {
   "$tool" --host 0 "$@" >"$work/host.out" 2>"$work/host.err" &
   host=$!
+  local running
   for _ in $(seq 600); do
+    # Whether it runs is looked at first: a host that ended after it said
+    # where it hosts has said so.
+    running=1
+    kill -0 "$host" 2>/dev/null || running=""
     port="$(sed -n 's/^duel_lan: hosting on port \([0-9]*\)$/\1/p' "$work/host.err")"
     [ -n "$port" ] && return 0
-    kill -0 "$host" 2>/dev/null || fail "the host did not start"
+    [ -n "$running" ] || fail "the host did not start"
     sleep 0.1
   done
   fail "the host did not say where it hosts"

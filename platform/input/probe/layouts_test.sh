@@ -62,6 +62,9 @@
 # a quick row types no editing key twice.)
 #   layouts_test.sh PROBE GROUP_KEYS INPUT_METHOD
 #   (exit 77: skipped, no Xvfb, xdotool, xwininfo, setxkbmap or dbus-daemon)
+# ZANTRI_LAYOUT_ROWS, an extended pattern, runs only the rows whose name
+# (as printed: "us intl C.UTF-8") it matches; a pattern that matches none
+# fails.
 set -u
 probe="$1"
 group_keys="$2"
@@ -194,6 +197,7 @@ for row in "${rows[@]}"; do
   IFS='|' read -r layout variant option locale environment keys expected <<<"$row"
   expected="${row#*|*|*|*|*|*|}"
   name="$layout${variant:+ $variant}${option:+ $option}${environment:+ $environment} $locale"
+  [[ "$name" =~ ${ZANTRI_LAYOUT_ROWS:-.} ]] || continue
   setxkbmap -layout "$layout" -variant "$variant" -option "" ${option:+-option "$option"} ||
     fail "$name: setxkbmap refused the layout"
   : >"$work/typed"
@@ -234,5 +238,6 @@ for row in "${rows[@]}"; do
     failures=$((failures + 1))
   fi
 done
+[ "$rows_done" -gt 0 ] || fail "no row matches ZANTRI_LAYOUT_ROWS ($ZANTRI_LAYOUT_ROWS)"
 [ "$failures" = 0 ] || exit 1
-echo "ok: ${#rows[@]} rows"
+echo "ok: $rows_done rows"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A game pad at rest costs what no pad costs, and its press ends the frame's
-# wait at once (pad_rest_probe.cpp), on a virtual X server. Exit 77 means
-# skipped (no Xvfb here).
+# wait at once (pad_rest_probe.cpp), on a virtual X server: the probe must
+# end within the wait (ZANTRI_SMOKE_WAIT seconds), with status 0 and its
+# last word "ok". Any other end is a failure, named with its status (a
+# probe's 77 is no skip). Exit 77 means skipped (no Xvfb here).
 set -u
 probe="$1"
 command -v Xvfb >/dev/null || exit 77
@@ -10,10 +12,14 @@ work="$(mktemp -d)"
 trap clean_up_check EXIT
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 export SDL_AUDIODRIVER=dummy
-start_xvfb || { echo "FAIL: could not start Xvfb: $(cat "$work/xvfb.log")" >&2; exit 1; }
-"$probe" &
+fail() { echo "FAIL: $*" >&2; exit 1; }
+start_xvfb || fail "could not start Xvfb: $(cat "$work/xvfb.log")"
+"$probe" >"$work/out" 2>&1 &
 ppid_=$!
+wait_for_end "$ppid_" || fail "the probe did not end in ${wait_s}s: $(cat "$work/out")"
 wait "$ppid_"
 status=$?
 ppid_=""
-exit "$status"
+cat "$work/out"
+[ "$status" = 0 ] || fail "the probe ended with status $status"
+[ "$(tail -1 "$work/out")" = ok ] || fail "the probe did not say ok"
