@@ -81,7 +81,9 @@ finish() {
   exit "$1"
 }
 
-# open_box KIND TITLE TEXT: the box, shown by a process of the game's own.
+# open_box KIND TITLE TEXT: the box, shown by a process of the game's own,
+# and no other (its pipe is made here, before any check looks).
+window_pipe box
 open_box() {
   box_kind="$1"
   echo "$2: $3" >&2
@@ -199,8 +201,10 @@ while :; do
     "key i "*) ctrl $event && open_box version "$caption" $'\nVersion 1.0.0' ;;
     "key 2 "*)
       if ctrl $event; then
-        open_box full "$caption" "Full Screen is not available here; the game stays in its window."
+        # Grown before the box: the check ends every process of the game's
+        # once a box is there, and would end xdotool with it.
         [ "$fault" != grows-at-ctrl-2 ] || xdotool windowsize "$main_id" 1024 768 2>/dev/null
+        open_box full "$caption" "Full Screen is not available here; the game stays in its window."
       fi
       ;;
     "key Down "*)

@@ -14,11 +14,11 @@
 # makes the window's process a child of the caller's (as a box is the
 # game's own process); "detached" one of nobody's (as the game's window is
 # no process of its own), which window_close still ends. False when no
-# window came.
+# window came. Its pipe is the one window_pipe made, if it did: then xev is
+# the one process the window starts.
 window_open() {
   local name="$1" title="$2" geometry="$3" how="$4" fifo="$stand_in_dir/$1.events" fd line pid
-  rm -f "$fifo" "$fifo.pid"
-  mkfifo "$fifo" || return 1
+  [ -p "$fifo" ] || window_pipe "$1" || return 1
   local xev=(xev -name "$title" -geometry "$geometry" -bw 0 -event keyboard -event button -event structure)
   if [ "$how" = detached ]; then
     ("${xev[@]}" >"$fifo" 2>/dev/null </dev/null & echo $! >"$fifo.pid")
@@ -34,6 +34,13 @@ window_open() {
   read -r -t 30 -u "$fd" line || return 1
   line="${line#Outer window is }"
   printf -v "${name}_id" '%d' "${line%%,*}"
+}
+
+# window_pipe NAME: the pipe of the window NAME made now, for a window_open
+# later that must start no process but its window's: a check that takes
+# each process of a game's for a box would take the pipe's maker for one.
+window_pipe() {
+  rm -f "$stand_in_dir/$1.events" && mkfifo "$stand_in_dir/$1.events"
 }
 
 # window_close NAME: its process ended, its events no more read.
