@@ -19,14 +19,13 @@
 #include "effects/cpu/summon_procedure_cards.h"
 #include "engine/actions/action_menu.h"
 #include "engine/actions/action_words.h"
+#include "engine/actions/actions_fixture.h"
 #include "engine/actions/pointer_actions.h"
 #include "engine/actions/summon.h"
 #include "engine/cards/card_names.h"
 #include "engine/flow/card_choice.h"
-#include "engine/flow/card_requests.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/duel_message.h"
-#include "engine/flow/event_queue.h"
 #include "engine/flow/field_cursor.h"
 #include "engine/flow/pick_wait.h"
 #include "engine/flow/screen_commands.h"
@@ -84,14 +83,7 @@ class SummonProcedures : public CpuTest {
     shell.log.clear();
   }
 
-  void pump() {
-    for (int tick = 0; tick < 5000; ++tick) {
-      const int busy = evt_pump(duel);
-      duel_run_move_request(duel);
-      if (!busy && duel.rec.events.count == 0) return;
-    }
-    ADD_FAILURE() << "the events did not run out";
-  }
+  void pump() { pump_events(duel); }
 
   // Where every card stands: its place by handle (the hand and the piles by
   // location alone).
