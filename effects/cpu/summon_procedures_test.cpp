@@ -75,8 +75,7 @@ class SummonProcedures : public CpuTest {
     for (int p = 0; p < 2; ++p) b.life(p, 8000).deck(p, {kFiller, kFiller, kFiller});
     DuelState& s = duel.rec.state;
     s.turn_count = 3;
-    s.turn_word = static_cast<u16>((s.turn_word & ~(turn_word::kTurnPlayer | turn_word::kPhaseMask)) | me |
-                                   PHASE_MAIN1 << turn_word::kPhaseShift);
+    turn_in_phase(me, PHASE_MAIN1);
     s.flow_word = DUEL_STATE_RUNNING << 8;
     duel.rec.setup.version = 1100;
     build({b, me, opponent_of(me)});
