@@ -1029,13 +1029,15 @@ Found find_usable_copy(Duel& duel, int player, const CpuCardEntry& entry, u16 in
   return {};
 }
 
-}  // namespace
-
+// Whether the action menu offers the player the move (an ActionCode) on the
+// chosen card at its place, as it would offer him at the pointer.
 bool cpu_move_offered(Duel& duel, int player, const ChosenAction& chosen, int code) {
   const QuietHints quiet(duel);
   const BoardPlace place{chosen.player & 1, chosen.location, chosen.index};
   return (act_actions_for(duel, player, place, chosen.card) & action_bit(code)) != 0;
 }
+
+}  // namespace
 
 bool cpu_record_action(Duel& duel, const ChosenAction& chosen, int code, bool execute) {
   if (execute && !cpu_move_offered(duel, duel.rec.turn_player(), chosen, code)) return false;
