@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/cards/card_names.h"
-#include "engine/cards/card_prop.h"
 #include "engine/state/board_lists.h"
 
 namespace duel_sim {
@@ -504,7 +503,7 @@ bool in_graveyard_or_removed(const CardSpot& spot) {
   return spot.location == engine::LOC_GRAVEYARD || spot.location == engine::LOC_REMOVED;
 }
 bool same_card(engine::CardNumber a, engine::CardNumber b) {
-  return engine::card_number_value(a) % CARD_SECOND_PRINTING == engine::card_number_value(b) % CARD_SECOND_PRINTING;
+  return engine::card_first_printing(a) == engine::card_first_printing(b);
 }
 
 // The moves that are not the card's own doing: the card itself leaving the

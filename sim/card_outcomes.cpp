@@ -5,7 +5,6 @@
 
 #include "effects/cards/card_rule_table.h"
 #include "engine/cards/card_names.h"
-#include "engine/cards/card_prop.h"
 #include "engine/flow/event_codes.h"
 #include "engine/flow/player_requests.h"
 #include "engine/flow/screen_port.h"
@@ -182,15 +181,14 @@ std::vector<CardHandle> showing_cards(const Duel& duel, const DuelEvent& event) 
     }
     return cards;
   }
-  const u16 shown = duel.facts().number_to_index(event_number(event, 1));
-  const bool monster = duel.facts().is_monster(shown);
+  const CardNumber shown = event_number(event, 1);
+  const bool monster = duel.facts().is_monster(duel.facts().number_to_index(shown));
   for (int p = 0; p < 2; ++p) {
     if (p != player && event.param2 == 0) continue;
     for (int zone = monster ? 0 : LOC_SPELL_ZONE; zone <= (monster ? kMonsterZoneCount - 1 : kFieldZone); ++zone) {
       const ZoneRecord& z = duel.rec.player(p).zones[static_cast<std::size_t>(zone)];
-      const u16 number = card_number_value(duel.facts().index_to_number(card_word_index(z.card)));
       if (z.card != 0 && (z.state & zone_state::kFaceUp) &&
-          number % CARD_SECOND_PRINTING == card_number_value(event_number(event, 1)) % CARD_SECOND_PRINTING)
+          card_first_printing(duel.facts().index_to_number(card_word_index(z.card))) == card_first_printing(shown))
         cards.push_back(card_word_handle(z.card));
     }
   }
@@ -338,8 +336,7 @@ bool OutcomeWatch::inside_the_resolution(const Duel& duel, const DuelEvent& even
   const bool show = code == EVT_EFFECT_SHOW || code == EVT_ACTIVATE;
   if (!resolving || (!show && code != EVT_CARD_REVEAL)) return false;
   const CardNumber number = event_number(event, 1);
-  if (duel.facts().number_to_index(number) == 0 ||
-      card_number_value(number) % CARD_SECOND_PRINTING == card_number_value(open_->number) % CARD_SECOND_PRINTING)
+  if (duel.facts().number_to_index(number) == 0 || card_first_printing(number) == card_first_printing(open_->number))
     return false;
   open_->shown_inside.push_back(number);
   if (!show) return false;

@@ -39,8 +39,7 @@ class CpuMoves : public CpuTest {
   // The CPU's main phase 1 on an empty board.
   BoardBuilder main_phase() {
     BoardBuilder b = fresh_board();
-    DuelState& s = duel.rec.state;
-    s.turn_word = static_cast<u16>((s.turn_word & ~turn_word::kPhaseMask) | PHASE_MAIN1 << turn_word::kPhaseShift);
+    turn_in_phase(kCpu, PHASE_MAIN1);
     return b;
   }
 };

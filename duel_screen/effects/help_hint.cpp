@@ -141,12 +141,6 @@ std::vector<CHelpHint::Placed> CHelpHint::Placements() {
   return placed;
 }
 
-std::vector<Rect> CHelpHint::Plaques() {
-  std::vector<Rect> plaques;
-  for (const Placed& placed : Placements()) plaques.push_back(placed.plaque);
-  return plaques;
-}
-
 void CHelpHint::Draw(CImage* target) {
   if (target == nullptr) return;
   for (const Standing& standing : m_stands) {

@@ -94,7 +94,6 @@ class CHelpHint : public CTask {
   // Where the hints stand now, unfolded: the standing ones, then the card's
   // (each hint with a picture).
   std::vector<Placed> Placements();
-  std::vector<Rect> Plaques();
 
   int GetShown() const { return m_shown; }
   int GetGrowCounter() const { return m_grow; }

@@ -1,9 +1,8 @@
 #include "effects/cards/card_rule_table.h"
 
-#include <map>
-
 #include "effects/candidates/candidates.h"
 #include "effects/cards/card_rules.h"
+#include "effects/cards/slot_family_fixture.h"
 #include "effects/conditions/conditions.h"
 #include "effects/costs/costs.h"
 #include "effects/filters/target_filters.h"
@@ -38,31 +37,6 @@ TEST(CardRuleTable, HoldsTheGameCardsWithTheirSlots) {
                        (r.select_target ? rule_slot_bit(SLOT_SELECT_TARGET) : 0);
     EXPECT_EQ(filled, card_rule_declared_slots(number));
   }
-}
-
-// Every slot a card declares holds the callback its family registered for
-// that card, and no other slot holds one.
-template <class Fn>
-void expect_family_fills(std::span<const SlotCallback<Fn>> family, Fn CardRuleRecord::*slot, RuleSlot kind) {
-  SCOPED_TRACE(::testing::Message() << "slot " << kind);
-  std::map<CardNumber, Fn> callbacks;
-  for (const auto& entry : family) {
-    EXPECT_TRUE(callbacks.emplace(entry.card, entry.fn).second) << "card " << entry.card << " registered twice";
-  }
-  for (const CardRuleRecord& r : card_rule_table().records()) {
-    const auto number = r.card_id;
-    const bool declared = card_rule_declared_slots(number) & rule_slot_bit(kind);
-    const auto it = callbacks.find(number);
-    if (!declared) {
-      EXPECT_EQ(r.*slot, nullptr) << "card " << number << " fills a slot it does not declare";
-      EXPECT_EQ(it, callbacks.end()) << "card " << number << " has a callback for a slot it does not declare";
-      continue;
-    }
-    ASSERT_NE(it, callbacks.end()) << "card " << number << " declares a slot its family does not fill";
-    EXPECT_EQ(r.*slot, it->second) << "card " << number;
-    callbacks.erase(it);
-  }
-  for (const auto& [number, fn] : callbacks) ADD_FAILURE() << "card " << number << " has no record";
 }
 
 TEST(CardRuleTable, EveryDeclaredSlotHoldsItsOwnCallback) {

@@ -4,7 +4,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 
 #include "effects/cards/card_rules.h"
 #include "effects/cards/slot_family_fixture.h"
@@ -214,7 +213,7 @@ void expect_cases(std::initializer_list<Case> cases) {
 }
 
 TEST(Conditions, OneForEachCardThatFillsTheSlot) {
-  expect_one_for_each_declaring_card(condition_slots(), SLOT_CONDITION);
+  expect_family_fills(condition_slots(), &CardRuleRecord::condition, SLOT_CONDITION);
 }
 
 TEST(ConditionFamilies, OwnStateAndTiming) {

@@ -459,13 +459,8 @@ int cpu_choose_summon(Duel& duel, int player, int mode, SummonTrials& trials) {
         trial.tried = false;  // another mode weighs it
         continue;
       }
-      int tributes[2] = {kNoZone, kNoZone};
-      bool found = true;
-      for (int k = 0; k < needed && k < 2 && found; ++k) {
-        tributes[k] = cpu_pick_tribute_for(duel, player, k == 0 ? kNoZone : tributes[0], index, false);
-        found = tributes[k] >= 0;
-      }
-      if (!found) continue;
+      int tributes[2];
+      if (!cpu_pick_tributes_for(duel, player, index, needed, false, tributes)) continue;
       trial = summon_trial(duel, player, i, tributes);
     } else {
       const int needed = tributes_of(duel, player, card_word_index(pb.hand[static_cast<std::size_t>(i)]));

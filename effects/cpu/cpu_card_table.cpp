@@ -979,12 +979,11 @@ struct Found {
   bool found = false;
 };
 
-// The first copy of the entry's card in an activatable place whose
-// activation tests and judgement agree.
-Found find_usable_copy(Duel& duel, int player, const CpuCardEntry& entry, ChainLink* answered, Moment moment) {
+// The first copy of the entry's card (`index`, its card index) in an
+// activatable place whose activation tests and judgement agree.
+Found find_usable_copy(Duel& duel, int player, const CpuCardEntry& entry, u16 index, ChainLink* answered,
+                       Moment moment) {
   player &= 1;
-  const u16 index = duel.facts().number_to_index(entry.number);
-  if (index == 0) return {};
   const bool main = moment == Moment::Main;
   const auto fresh = [&]() { return answered ? answering_link(*answered) : ChainLink{}; };
   const auto usable = [&](CardHandle handle) { return !main || !cpu_tried(duel, handle); };
@@ -1030,13 +1029,15 @@ Found find_usable_copy(Duel& duel, int player, const CpuCardEntry& entry, ChainL
   return {};
 }
 
-}  // namespace
-
+// Whether the action menu offers the player the move (an ActionCode) on the
+// chosen card at its place, as it would offer him at the pointer.
 bool cpu_move_offered(Duel& duel, int player, const ChosenAction& chosen, int code) {
   const QuietHints quiet(duel);
   const BoardPlace place{chosen.player & 1, chosen.location, chosen.index};
   return (act_actions_for(duel, player, place, chosen.card) & action_bit(code)) != 0;
 }
+
+}  // namespace
 
 bool cpu_record_action(Duel& duel, const ChosenAction& chosen, int code, bool execute) {
   if (execute && !cpu_move_offered(duel, duel.rec.turn_player(), chosen, code)) return false;
@@ -1080,7 +1081,7 @@ int cpu_try_response_entry(Duel& duel, int player, const CpuCardEntry& entry, Ch
   const u16 index = duel.facts().number_to_index(entry.number);
   if (index == 0) return 0;
   if (eff_negated_by_state(duel, player, LOC_SPELL_ZONE, index) || player_link_in_chain(duel, player, index)) return 0;
-  const Found found = find_usable_copy(duel, player, entry, answered, Moment::Response);
+  const Found found = find_usable_copy(duel, player, entry, index, answered, Moment::Response);
   if (!found.found) return 0;
   return cpu_record_action(duel, found.action, ACT_ACTIVATE, false) ? 1 : 0;
 }
@@ -1114,7 +1115,7 @@ int cpu_try_main_entry(Duel& duel, int player, const CpuCardEntry& entry) {
   const u16 index = duel.facts().number_to_index(entry.number);
   if (index == 0) return 0;
   if (eff_negated_by_state(duel, player, LOC_SPELL_ZONE, index)) return 0;
-  const Found found = find_usable_copy(duel, player, entry, nullptr, Moment::Main);
+  const Found found = find_usable_copy(duel, player, entry, index, nullptr, Moment::Main);
   if (!found.found) return 0;
   cpu_mark_tried(duel, found.action.handle);
   return cpu_record_action(duel, found.action, ACT_ACTIVATE, true) ? 1 : 0;

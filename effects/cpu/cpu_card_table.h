@@ -152,9 +152,6 @@ int cpu_try_main_entry(Duel& duel, int player, const CpuCardEntry& entry);
 // The entries of a run in order: 1 at the first card used.
 int cpu_use_run(Duel& duel, int player, CpuRun run);
 
-// Whether the action menu offers the player the move (an ActionCode) on the
-// chosen card at its place, as it would offer him at the pointer.
-bool cpu_move_offered(Duel& duel, int player, const engine::ChosenAction& chosen, int code);
 // Records the chosen action with its code (ActionCode), as the human's
 // action menu does; with `execute` the engine carries it out at once: a move
 // of the turn player's that the menu would not offer him is not recorded

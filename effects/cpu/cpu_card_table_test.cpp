@@ -245,8 +245,7 @@ TEST_F(CardTable, TheCpuRecordsOnlyAMoveTheMenuWouldOfferItsPlayer) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     BoardBuilder b = fresh_board();
-    duel.rec.state.turn_word =
-        static_cast<u16>((duel.rec.state.turn_word & ~turn_word::kPhaseMask) | PHASE_MAIN1 << turn_word::kPhaseShift);
+    turn_in_phase(kCpu, PHASE_MAIN1);
     b.hand(kCpu, {card::kBurn800});
     if (r.locked) b.card_link(kCpu, kPlayerRecordZone, card::kSpellTrapLock);
     EXPECT_EQ(cpu_try_main_entry(duel, kCpu, entry), r.recorded);
@@ -309,8 +308,7 @@ TEST_F(CardTable, TheLastStepSetsOwnTrapsAndCard310WhoeverOwnsIt) {
 // instead (through the action menu, in its main phase 1), and the summon is
 // decided again.
 TEST_F(CardTable, ASetFlipMonsterAsTributeIsFlippedInstead) {
-  duel.rec.state.turn_word =
-      static_cast<u16>((duel.rec.state.turn_word & ~turn_word::kPhaseMask) | PHASE_MAIN1 << turn_word::kPhaseShift);
+  turn_in_phase(kCpu, PHASE_MAIN1);
   board.monster(kCpu, 0, card::kFlipDestroysMonster, Pos::Defence, Face::Down);
   board.monster(kHuman, 0, card::kNormalPsion1550);
   board.hand(kCpu, {card::kNormalTidal2050});  // level 5, 2050: one tribute weaker than itself

@@ -319,14 +319,19 @@ int cpu_pick_tribute_for(Duel& duel, int player, int excluded, u16 card_index, b
   return atk < card_printed(duel, card_index).atk ? ref : -1;
 }
 
-bool cpu_has_tributes_for(Duel& duel, int player, u16 card_index, bool flag) {
-  const int needed = summon_fewest_tributes(duel, player, card_index, true);
-  int excluded = kNoZone;
-  for (int i = 0; i < needed; ++i) {
-    excluded = cpu_pick_tribute_for(duel, player, excluded, card_index, !flag);
-    if (excluded < 0) return false;
+bool cpu_pick_tributes_for(Duel& duel, int player, u16 card_index, int needed, bool loose, int (&tributes)[2]) {
+  tributes[0] = tributes[1] = kNoZone;
+  for (int k = 0; k < needed && k < 2; ++k) {
+    tributes[k] = cpu_pick_tribute_for(duel, player, k == 0 ? kNoZone : tributes[0], card_index, loose);
+    if (tributes[k] < 0) return false;
   }
   return true;
+}
+
+bool cpu_has_tributes_for(Duel& duel, int player, u16 card_index, bool flag) {
+  int tributes[2];
+  return cpu_pick_tributes_for(duel, player, card_index, summon_fewest_tributes(duel, player, card_index, true), !flag,
+                               tributes);
 }
 
 // ---- cards -----------------------------------------------------------------------

@@ -104,7 +104,12 @@ bool cpu_can_tribute(const Duel& duel, int player, int owner, int zone, bool for
 int cpu_pick_special_tribute(Duel& duel, int player, int excluded, bool strict);
 int cpu_pick_monster(Duel& duel, int player, int excluded, bool strict);
 int cpu_pick_tribute_for(Duel& duel, int player, int excluded, u16 card_index, bool loose);
-// Whether enough tributes can be chosen for the card's level.
+// The `needed` tributes (two at most) picked for the card by
+// cpu_pick_tribute_for, the second apart from the first, into `tributes`
+// (kNoZone where none is needed): false at the first one missing.
+bool cpu_pick_tributes_for(Duel& duel, int player, u16 card_index, int needed, bool loose, int (&tributes)[2]);
+// Whether enough tributes can be chosen for the player's summon of the card
+// (summon_fewest_tributes).
 bool cpu_has_tributes_for(Duel& duel, int player, u16 card_index, bool flag);
 
 enum HoldBack : int { kHoldFromDiscard = 1, kHoldFromPlay = 2 };

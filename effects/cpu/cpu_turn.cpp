@@ -386,12 +386,12 @@ HandSummon cpu_summon_hand_monster(Duel& duel, int player, int hand_index, int p
   // The tributes the summon action will take (its card's own count, by its
   // rules), each one a player could take there; without a tribute the
   // monster needs a free zone.
-  int tributes[2] = {kNoZone, kNoZone};
+  int tributes[2];
   const int needed = std::min(summon_fewest_tributes(duel, player, card, face_up), 2);
+  if (!cpu_pick_tributes_for(duel, player, card, needed, false, tributes)) return HandSummon::Dropped;
   for (int k = 0; k < needed; ++k) {
-    tributes[k] = cpu_pick_tribute_for(duel, player, k == 0 ? kNoZone : tributes[0], card, false);
     const ZoneRef r = static_cast<ZoneRef>(tributes[k]);
-    if (tributes[k] < 0 || !summon_tribute_allowed(duel, player, zone_ref_player(r) & 1, zone_ref_zone(r), false))
+    if (!summon_tribute_allowed(duel, player, zone_ref_player(r) & 1, zone_ref_zone(r), false))
       return HandSummon::Dropped;
   }
   for (int k = 0; k < needed; ++k)

@@ -19,14 +19,13 @@
 #include "effects/cpu/summon_procedure_cards.h"
 #include "engine/actions/action_menu.h"
 #include "engine/actions/action_words.h"
+#include "engine/actions/actions_fixture.h"
 #include "engine/actions/pointer_actions.h"
 #include "engine/actions/summon.h"
 #include "engine/cards/card_names.h"
 #include "engine/flow/card_choice.h"
-#include "engine/flow/card_requests.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/duel_message.h"
-#include "engine/flow/event_queue.h"
 #include "engine/flow/field_cursor.h"
 #include "engine/flow/pick_wait.h"
 #include "engine/flow/screen_commands.h"
@@ -76,22 +75,14 @@ class SummonProcedures : public CpuTest {
     for (int p = 0; p < 2; ++p) b.life(p, 8000).deck(p, {kFiller, kFiller, kFiller});
     DuelState& s = duel.rec.state;
     s.turn_count = 3;
-    s.turn_word = static_cast<u16>((s.turn_word & ~(turn_word::kTurnPlayer | turn_word::kPhaseMask)) | me |
-                                   PHASE_MAIN1 << turn_word::kPhaseShift);
+    turn_in_phase(me, PHASE_MAIN1);
     s.flow_word = DUEL_STATE_RUNNING << 8;
     duel.rec.setup.version = 1100;
     build({b, me, opponent_of(me)});
     shell.log.clear();
   }
 
-  void pump() {
-    for (int tick = 0; tick < 5000; ++tick) {
-      const int busy = evt_pump(duel);
-      duel_run_move_request(duel);
-      if (!busy && duel.rec.events.count == 0) return;
-    }
-    ADD_FAILURE() << "the events did not run out";
-  }
+  void pump() { pump_events(duel); }
 
   // Where every card stands: its place by handle (the hand and the piles by
   // location alone).

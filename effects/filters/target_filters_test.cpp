@@ -1,7 +1,5 @@
 #include "effects/filters/target_filters.h"
 
-#include <set>
-
 #include "effects/cards/slot_family_fixture.h"
 #include "effects/filters/filters_fixture.h"
 #include "engine/actions/board_words.h"
@@ -52,7 +50,7 @@ class TargetFilters : public FilterTest {
 };
 
 TEST_F(TargetFilters, EveryCardHasOneFilter) {
-  expect_one_for_each_declaring_card(filter_slots(), SLOT_TARGET_FILTER);
+  expect_family_fills(filter_slots(), &CardRuleRecord::target_filter, SLOT_TARGET_FILTER);
 }
 
 TEST_F(TargetFilters, PositionsWithoutACardNeverQualify) {

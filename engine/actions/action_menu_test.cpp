@@ -347,7 +347,7 @@ TEST_F(PointerTest, AChosenCardThatLeftItsPlaceIsNotActedOn) {
 }
 
 TEST_F(PointerTest, AChosenAttackerGoesToTheBattle) {
-  turn_of(0, PHASE_BATTLE);
+  turn_in_phase(0, PHASE_BATTLE);
   board.monster(0, 3, kGolem);
   point_at(0, LOC_MONSTER_ZONE, 3);
   frame();
@@ -363,7 +363,7 @@ TEST_F(PointerTest, AChosenAttackerGoesToTheBattle) {
 class ChainResponseTest : public PointerTest {
  protected:
   ChainResponseTest() {
-    turn_of(1, PHASE_MAIN1);
+    turn_in_phase(1, PHASE_MAIN1);
     board.spell(1, 5, kSpell);  // the CPU's spell, activated
     board.spell(0, 6, kTrap, Face::Down);
     zone_record(duel, 0, 6).state |= zone_state::kReady;

@@ -42,7 +42,7 @@ class OfferTest : public PointerTest, public ::testing::WithParamInterface<Offer
 
 TEST_P(OfferTest, OffersTheActionsOfThePlace) {
   const OfferCase& c = GetParam();
-  turn_of(0, c.phase);
+  turn_in_phase(0, c.phase);
   c.setup(board, duel, rules);
   press(c.commands);
   point_at(c.place.player, c.place.location, c.place.index);

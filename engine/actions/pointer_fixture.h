@@ -95,13 +95,7 @@ class PointerTest : public BoardTest {
     duel.rec.duel_mode = duel_mode::cpu_bit(1);  // player 0 is the local human
     duel.rec.state.flow_word = DUEL_STATE_RUNNING << 8;
     duel.rec.state.turn_count = 3;
-    turn_of(0, PHASE_MAIN1);
-  }
-
-  void turn_of(int player, int phase) {
-    u16& w = duel.rec.state.turn_word;
-    w = static_cast<u16>((w & ~(turn_word::kTurnPlayer | turn_word::kPhaseMask)) | (player & 1) |
-                         phase << turn_word::kPhaseShift);
+    turn_in_phase(0, PHASE_MAIN1);
   }
 
   // The pointer rests on the card sprite of a place (read at once).

@@ -155,6 +155,12 @@ class BoardTest : public ::testing::Test {
     const u16 index_there = loc_get_card_index(duel, player, location, index);
     return index_there == 0 ? kNoCard : card_number_of(duel, index_there);
   }
+  // The turn is the player's, in the phase.
+  void turn_in_phase(int player, int phase) {
+    u16& w = duel.rec.state.turn_word;
+    w = static_cast<u16>((w & ~(turn_word::kTurnPlayer | turn_word::kPhaseMask)) | (player & 1) |
+                         phase << turn_word::kPhaseShift);
+  }
 
   Duel duel;
   RecordingHints hints;

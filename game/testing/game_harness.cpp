@@ -202,9 +202,7 @@ namespace {
 // The message the host sends as a key goes down or up. No virtual key: the
 // key stands for no window command and types no text.
 os::Message KeyMessage(std::uint8_t code, bool down) {
-  const auto scan = static_cast<std::uint8_t>(code & 0x7F);
-  const bool extended = (code & 0x80) != 0;
-  return {down ? os::kMsgKeyDown : os::kMsgKeyUp, 0, os::PackKeyParam(scan, extended, !down, !down)};
+  return {down ? os::kMsgKeyDown : os::kMsgKeyUp, 0, os::PackKeyCodeParam(code, !down, !down)};
 }
 }  // namespace
 

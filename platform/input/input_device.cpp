@@ -52,7 +52,7 @@ std::int32_t CDIKeyboard::OnWindowMessage(WindowHandle /*window*/, std::uint32_t
   const bool down = message == os::kMsgKeyDown || message == os::kMsgSysKeyDown;
   const bool up = message == os::kMsgKeyUp || message == os::kMsgSysKeyUp;
   if (!down && !up) return 0;
-  PressMemory& key = changes_[os::KeyParamScanCode(lParam) | (os::KeyParamExtended(lParam) ? 0x80 : 0)];
+  PressMemory& key = changes_[os::KeyParamKeyboardCode(lParam)];
   if (down) key.Press();
   else key.Release();
   return 0;

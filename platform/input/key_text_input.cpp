@@ -105,7 +105,7 @@ std::int32_t CKeyTextInput::OnWindowMessage(WindowHandle window, std::uint32_t m
     case os::kMsgKeyDown: {
       KeptKey kept;
       kept.key = static_cast<std::uint8_t>(wParam & 0xFF);
-      kept.code = static_cast<std::uint8_t>(os::KeyParamScanCode(lParam) | (os::KeyParamExtended(lParam) ? 0x80 : 0));
+      kept.code = os::KeyParamKeyboardCode(lParam);
       kept.repeat = os::KeyParamWasDown(lParam);
       if (window) {
         std::uint8_t keys[256];

@@ -122,6 +122,15 @@ bool IsOwnDeadKey(char32_t accent);
 
 inline std::uint8_t KeyParamScanCode(std::int64_t lParam) { return static_cast<std::uint8_t>((lParam >> 16) & 0xFF); }
 inline bool KeyParamExtended(std::int64_t lParam) { return ((lParam >> 24) & 1) != 0; }
+// A key's keyboard code, as the polled keyboard and the typed keystrokes name
+// the key: its scan code, 128 added for an extended key.
+inline std::uint8_t KeyParamKeyboardCode(std::int64_t lParam) {
+  return static_cast<std::uint8_t>(KeyParamScanCode(lParam) | (KeyParamExtended(lParam) ? 0x80 : 0));
+}
+// lParam of a key message for the key of a keyboard code (PackKeyParam).
+inline std::int64_t PackKeyCodeParam(std::uint8_t keyboardCode, bool wasDown, bool isUp) {
+  return PackKeyParam(static_cast<std::uint8_t>(keyboardCode & 0x7F), (keyboardCode & 0x80) != 0, wasDown, isUp);
+}
 // A key-down of a key that was down already: the host's repeat of a key held.
 inline bool KeyParamWasDown(std::int64_t lParam) { return ((lParam >> 30) & 1) != 0; }
 

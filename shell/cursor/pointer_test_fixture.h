@@ -60,10 +60,8 @@ class PointerTest : public InputTest {
   void Key(std::uint8_t code, bool down) {
     const bool wasDown = input_.state.keys[code] != 0;
     input_.state.SetKey(code, down);
-    const auto scan = static_cast<std::uint8_t>(code & 0x7F);
-    const bool extended = (code & 0x80) != 0;
-    if (down) Send(os::kMsgKeyDown, 0, os::PackKeyParam(scan, extended, wasDown, false));
-    else if (wasDown) Send(os::kMsgKeyUp, 0, os::PackKeyParam(scan, extended, true, true));
+    if (down) Send(os::kMsgKeyDown, 0, os::PackKeyCodeParam(code, wasDown, false));
+    else if (wasDown) Send(os::kMsgKeyUp, 0, os::PackKeyCodeParam(code, true, true));
   }
   // A key pressed and let go, and a left click at (x, y): the fixture's own
   // frame step runs after each change of the input.

@@ -84,11 +84,7 @@ bool TransferDeckRecord(ByteArchive& archive, DeckRecord& deck, const engine::Ca
 
 bool HoldsTheSameCards(const DeckRecord& a, const DeckRecord& b) {
   const auto same = [](const auto& x, std::uint16_t xCount, const auto& y, std::uint16_t yCount) {
-    if (xCount != yCount || xCount > x.size()) return false;
-    auto xs = x, ys = y;
-    std::sort(xs.begin(), xs.begin() + xCount);
-    std::sort(ys.begin(), ys.begin() + yCount);
-    return std::equal(xs.begin(), xs.begin() + xCount, ys.begin());
+    return xCount == yCount && xCount <= x.size() && std::is_permutation(x.begin(), x.begin() + xCount, y.begin());
   };
   return same(a.main, a.main_count, b.main, b.main_count) && same(a.side, a.side_count, b.side, b.side_count) &&
          same(a.extra, a.extra_count, b.extra, b.extra_count);

@@ -145,43 +145,42 @@ std::string OnScreenText(std::string_view utf8) { return os::EncodeFromUtf8(os::
 namespace {
 
 // The words of each failed save: as a rule (the file could not be written:
-// check its folder), and where a folder stands in the file's place (named
-// first as the cause); then what follows either way. A text's "%s" takes
-// the file's path.
+// check its folder), and where a folder stands in the file's place (after
+// kFileIsAFolder, which names that cause first); then what follows either
+// way (0: nothing). A text's "%s" takes the file's path.
 struct FailedSaveWords {
   FailedSave save;
-  std::vector<unsigned> rule;
-  std::vector<unsigned> overFolder;
-  std::vector<unsigned> then;
+  unsigned rule;
+  unsigned overFolder;
+  unsigned then;
 };
-
-const std::vector<FailedSaveWords>& FailedSaveTable() {
-  using namespace notice_text;
-  static const std::vector<FailedSaveWords> table = {
-      {FailedSave::kOwnDeckAtStart, {kDeckNotSaved}, {kFileIsAFolder, kNothingSavedOverFolder}, {}},
-      {FailedSave::kOwnDeckOnLeaving, {kDeckFileNotSaved}, {kFileIsAFolder, kNothingSavedOverFolder}, {kDeckKeptForTheRun}},
-      {FailedSave::kExportedDeck, {kDeckFileNotSaved}, {kFileIsAFolder, kNothingSavedOverAFolder}, {kDeckStaysOnScreen}},
-      {FailedSave::kReplay, {kReplayNotSaved}, {kFileIsAFolder, kNothingSavedOverAFolder}, {}},
-      {FailedSave::kProgress, {kProgressNotSaved}, {kFileIsAFolder, kProgressNotSavedThere}, {}},
-      {FailedSave::kOwnDeckAtQuit, {kDeckLostAtQuit}, {kFileIsAFolder, kDeckLostThereAtQuit}, {}},
-      {FailedSave::kStarterDeckAtQuit, {kStarterDeckNotSavedAtQuit}, {kFileIsAFolder, kStarterDeckNotSavedAtQuit}, {}},
-      {FailedSave::kProgressAtQuit, {kProgressLostAtQuit}, {kFileIsAFolder, kProgressLostThereAtQuit}, {}},
-  };
-  return table;
-}
 
 }  // namespace
 
 std::string FailedSaveNotice(FailedSave save, std::string_view programPath) {
-  const auto& table = FailedSaveTable();
-  const auto words = std::find_if(table.begin(), table.end(), [save](const FailedSaveWords& w) { return w.save == save; });
-  if (words == table.end()) return {};
+  using namespace notice_text;
+  static constexpr FailedSaveWords kFailedSaves[] = {
+      {FailedSave::kOwnDeckAtStart, kDeckNotSaved, kNothingSavedOverFolder, 0},
+      {FailedSave::kOwnDeckOnLeaving, kDeckFileNotSaved, kNothingSavedOverFolder, kDeckKeptForTheRun},
+      {FailedSave::kExportedDeck, kDeckFileNotSaved, kNothingSavedOverAFolder, kDeckStaysOnScreen},
+      {FailedSave::kReplay, kReplayNotSaved, kNothingSavedOverAFolder, 0},
+      {FailedSave::kProgress, kProgressNotSaved, kProgressNotSavedThere, 0},
+      {FailedSave::kOwnDeckAtQuit, kDeckLostAtQuit, kDeckLostThereAtQuit, 0},
+      {FailedSave::kStarterDeckAtQuit, kStarterDeckNotSavedAtQuit, kStarterDeckNotSavedAtQuit, 0},
+      {FailedSave::kProgressAtQuit, kProgressLostAtQuit, kProgressLostThereAtQuit, 0},
+  };
+  const auto* words = std::find_if(std::begin(kFailedSaves), std::end(kFailedSaves),
+                                   [save](const FailedSaveWords& w) { return w.save == save; });
+  if (words == std::end(kFailedSaves)) return {};
   const std::string path = ShownPath(programPath);
   std::vector<std::string> sentences;
-  for (const unsigned id : os::FolderExists(programPath) ? words->overFolder : words->rule) {
-    sentences.push_back(NoticeText(id, {path}));
+  if (os::FolderExists(programPath)) {
+    sentences.push_back(NoticeText(kFileIsAFolder, {path}));
+    sentences.push_back(NoticeText(words->overFolder, {path}));
+  } else {
+    sentences.push_back(NoticeText(words->rule, {path}));
   }
-  for (const unsigned id : words->then) sentences.push_back(NoticeText(id, {path}));
+  if (words->then != 0) sentences.push_back(NoticeText(words->then, {path}));
   return JoinSentences(sentences);
 }
 

@@ -466,21 +466,11 @@ class Checker {
   // Only cards that the rules treat as one (same-name pairs and second
   // printings) share a name, and those share it in every language.
   void CheckNamesAreUnique(const std::string& suffix) {
-    auto one_card = [](CardNumber first, CardNumber second) {
-      const unsigned a = engine::card_number_value(first) % CARD_SECOND_PRINTING;
-      const unsigned b = engine::card_number_value(second) % CARD_SECOND_PRINTING;
-      if (a == b) return true;
-      for (const auto& [pair_x, pair_y] : engine::kSameNamePairs) {
-        const unsigned x = engine::card_number_value(pair_x), y = engine::card_number_value(pair_y);
-        if ((a == x && b == y) || (a == y && b == x)) return true;
-      }
-      return false;
-    };
     std::map<std::string, CardNumber> first_with_name;
     for (unsigned i = 1; i < db_.IndexCount(); ++i) {
       const CardNumber number = db_.IndexToNumber(i);
       const auto [it, fresh] = first_with_name.emplace(db_.Name(i), number);
-      if (!fresh && !one_card(it->second, number)) {
+      if (!fresh && !engine::card_number_same_name(it->second, number)) {
         problems_.push_back(suffix + ": cards " + text_of(it->second) + " and " + text_of(number) + " share a name");
       }
     }

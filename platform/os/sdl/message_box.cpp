@@ -128,11 +128,7 @@ void OnChildEnded(int signal, siginfo_t* info, void* context) {
     }
   }
   errno = savedErrno;
-  if ((g_previousChild.sa_flags & SA_SIGINFO) != 0) {
-    if (g_previousChild.sa_sigaction != nullptr) g_previousChild.sa_sigaction(signal, info, context);
-  } else if (g_previousChild.sa_handler != SIG_DFL && g_previousChild.sa_handler != SIG_IGN) {
-    g_previousChild.sa_handler(signal);
-  }
+  sdl::CallKeptHandler(signal, g_previousChild, info, context);
 }
 
 void BoxProcessStarts() {

@@ -32,9 +32,9 @@ bool ChainStopHandler(int signal, void (*handler)(int), struct sigaction& kept) 
   return ::sigaction(signal, &ours, nullptr) == 0;
 }
 
-void CallKeptHandler(int signal, const struct sigaction& kept) {
+void CallKeptHandler(int signal, const struct sigaction& kept, siginfo_t* info, void* context) {
   if ((kept.sa_flags & SA_SIGINFO) != 0) {
-    if (kept.sa_sigaction != nullptr) kept.sa_sigaction(signal, nullptr, nullptr);
+    if (kept.sa_sigaction != nullptr) kept.sa_sigaction(signal, info, context);
   } else if (HasHandler(kept)) {
     kept.sa_handler(signal);
   }

@@ -11,8 +11,10 @@ namespace os::sdl {
 // keeping that one in `kept`; nothing where none stands (a stop then ends
 // the process at once). True when it was put in place.
 bool ChainStopHandler(int signal, void (*handler)(int), struct sigaction& kept);
-// Calls the handler ChainStopHandler kept.
-void CallKeptHandler(int signal, const struct sigaction& kept);
+// Calls a handler kept from sigaction, as ChainStopHandler keeps one (none
+// for the default or ignored); one that takes the signal's details gets
+// `info` and `context`.
+void CallKeptHandler(int signal, const struct sigaction& kept, siginfo_t* info = nullptr, void* context = nullptr);
 
 // From now on a stop signal is noted (once video is up, SDL's handlers stand
 // and are kept, called after the note).
