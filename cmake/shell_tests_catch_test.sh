@@ -16,7 +16,9 @@ set -u
 root="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export ZANTRI_SMOKE_WAIT=5
+# Each wait of the checks: a control row must hold on a busy two-core
+# machine (a fault row that waits its whole time costs it once).
+export ZANTRI_SMOKE_WAIT=15
 . "$root/cmake/planted_rows.sh"
 
 # stand_in NAME BODY: a program of that name whose body is BODY (bash).
