@@ -129,6 +129,14 @@ std::uint32_t ModeCommandOfDepth(int depth) {
   return 0;
 }
 
+// What the player reads when the settings file could not be written: a
+// folder standing where the file belongs is named as the cause.
+std::string SettingsNotWrittenNotice(const std::string& hostPath) {
+  const std::optional<std::string> file = os::ToProgramPath(hostPath);
+  return file ? FailedSaveNotice(FailedSave::kSettings, *file)
+              : NoticeText(notice_text::kSettingsNotWritten, {hostPath});
+}
+
 }  // namespace
 
 void SetGameRunOptions(GameRunOptions options) { RunOptions() = std::move(options); }
@@ -272,8 +280,7 @@ CGame::CGame()
   m_saveArchive.SetPlayerNotice([this](std::string_view text) { Notify(std::string(text)); });
   SetSaveFailureNotice(
       [this](std::string_view path) { Notify(FailedSaveNotice(FailedSave::kProgress, path)); });
-  SetSettingsNotWrittenNotice(
-      [this] { Notify(NoticeText(notice_text::kSettingsNotWritten, {m_settingsStore.path()})); });
+  SetSettingsNotWrittenNotice([this] { Notify(SettingsNotWrittenNotice(m_settingsStore.path())); });
   g_Mouse = &m_mouse;
   g_CursorLayer = &m_cursorLayer;
   g_Input = &m_input;
@@ -354,7 +361,7 @@ void CGame::ShowGatheredNotices() {
 
 void CGame::NoteSettingsNotWritten() {
   if (std::exchange(m_settingsNotWrittenNoted, true)) return;
-  Notify(NoticeText(notice_text::kSettingsNotWritten, {m_settingsStore.path()}));
+  Notify(SettingsNotWrittenNotice(m_settingsStore.path()));
 }
 
 // The settings are written as the saves are (a new file renamed into place):
@@ -378,6 +385,15 @@ void CGame::RemoveInterruptedSettingsWrites() {
 void CGame::RepairSettings() {
   const os::SettingsRepair repair = m_settingsStore.Repair();
   if (repair.unreadableLines == 0 && !repair.unreadable) return;
+  if (repair.folder) {
+    // Moved aside, the folder leaves its place to a new settings file; left
+    // there, it is named again when the settings are written.
+    Notify(JoinSentences({NoticeText(notice_text::kFileIsAFolder, {m_settingsStore.path()}),
+                          NoticeText(notice_text::kSettingsDefaultsInstead),
+                          repair.keptAs.empty() ? std::string()
+                                                : NoticeText(notice_text::kFolderMovedTo, {repair.keptAs})}));
+    return;
+  }
   const std::string linesLeftOut =
       repair.unreadableLines == 1
           ? NoticeText(notice_text::kSettingsLineLeftOut, {m_settingsStore.path()})
@@ -453,7 +469,11 @@ void CGame::NoteSystemFileLoad(const std::string& deckBackup, bool playedBefore)
     case SystemLoad::kForeign: why = notice_text::kProgressForeign; break;
     default: break;
   }
-  std::vector<std::string> text{NoticeText(why, {path})};
+  // What the file system says names the cause where it can (a folder in the
+  // file's place, a file the game may not read).
+  std::string cause = found == SystemLoad::kUnreadable ? FileAccessNotice(m_systemFile.path()) : std::string();
+  if (cause.empty()) cause = NoticeText(why, {path});
+  std::vector<std::string> text{cause};
   if (fromPrevious) {
     text.push_back(NoticeText(notice_text::kProgressFromPrevious, {ShownPath(PreviousGenerationOf(m_systemFile.path()))}));
   } else {

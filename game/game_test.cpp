@@ -787,6 +787,73 @@ TEST(GameStartUp, AnOwnDeckFileThatCannotBeUsedAsItStandsIsToldAtTheStart) {
   }
 }
 
+// A folder where the progress file or the settings file belongs is named
+// as the cause, at the start and when the file could not be written, never
+// taken for a file that could not be read or a folder that cannot be
+// written to; the folder itself is kept, where it stands or moved aside.
+TEST(GameStartUp, AFolderInTheProgressOrSettingsFilesPlaceIsNamedAsTheCause) {
+  struct Case {
+    const char* name;
+    std::function<std::string(GameHarness&)> place;  // makes the folder; the file it stands for
+    std::vector<unsigned> told;                      // each naming that file ({file}.bak for kFolderMovedTo)
+    bool movedAside;
+  };
+  const auto folderAt = [](const std::string& file) {
+    fs::remove(file);
+    fs::create_directory(file);
+    std::ofstream(file + "/someone's.txt") << "kept";
+  };
+  const Case cases[] = {
+      {"the progress file",
+       [&](GameHarness& g) {
+         folderAt(g.CommonFile("system.dat"));
+         fs::remove(g.CommonFile("system.dat.prev"));
+         return g.CommonFile("system.dat");
+       },
+       {notice_text::kFileIsAFolder, notice_text::kProgressNotSavedThere},
+       false},
+      {"the settings file, moved aside",
+       [&](GameHarness& g) {
+         folderAt(g.SettingsFile());
+         return g.SettingsFile();
+       },
+       {notice_text::kFileIsAFolder, notice_text::kSettingsDefaultsInstead, notice_text::kFolderMovedTo},
+       true},
+      {"the settings file, every name to move it to taken",
+       [&](GameHarness& g) {
+         folderAt(g.SettingsFile());
+         std::ofstream(g.SettingsFile() + ".bak") << "x";
+         for (int n = 2; n <= 100; ++n) std::ofstream(g.SettingsFile() + "." + std::to_string(n) + ".bak") << "x";
+         return g.SettingsFile();
+       },
+       {notice_text::kFileIsAFolder, notice_text::kSettingsDefaultsInstead, notice_text::kSettingsNotSavedThere},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness game;
+    MakeProgress(game);
+    const std::string file = c.place(game);
+    const Start start = StartOnce(game);
+    std::string all;
+    for (const std::string& box : start.boxes) all += box + "\n";
+    for (unsigned id : c.told) {
+      const std::string words = NoticeText(id, {id == notice_text::kFolderMovedTo ? file + ".bak" : file});
+      EXPECT_NE(all.find(words), std::string::npos) << id << " in: " << all;
+    }
+    // The words of other causes: a file that could not be read, a folder
+    // that cannot be written to, a damaged file kept.
+    for (const std::string& unfit :
+         {NoticeText(notice_text::kProgressUnreadable, {file}), NoticeText(notice_text::kSettingsUnreadable, {file}),
+          NoticeText(notice_text::kProgressNotSaved, {file}), NoticeText(notice_text::kSettingsNotWritten, {file}),
+          NoticeText(notice_text::kFileKeptAs, {file + ".bak"})}) {
+      EXPECT_EQ(all.find(unfit), std::string::npos) << unfit << " in: " << all;
+    }
+    const std::string folder = c.movedAside ? file + ".bak" : file;
+    EXPECT_EQ(ReadText(folder + "/someone's.txt"), "kept");
+  }
+}
+
 // Damaged or missing installed data, the way a player meets it: what the
 // start says, in a box naming the file (and counting any more), and whether
 // the game goes on. A layout script or a card table stops the game; a

@@ -53,6 +53,7 @@ inline constexpr std::size_t kSettingsFileMaxBytes = 4u << 20;
 struct SettingsRepair {
   int unreadableLines = 0;  // lines left out when the file is read
   bool unreadable = false;  // the file is there but cannot be read at all
+  bool folder = false;      // what stands there is a folder (unreadable as well)
   std::string keptAs;       // the copy of the damaged file ("<file>.bak"), empty when none was made
   bool rewritten = false;   // the file now holds its readable lines alone
 };

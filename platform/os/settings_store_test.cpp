@@ -201,6 +201,7 @@ TEST_F(SettingsStoreTest, RepairMovesAFileThatCannotBeReadAside) {
     const auto before = std::filesystem::status(file_).type();
     const os::SettingsRepair repair = store_.Repair();
     EXPECT_TRUE(repair.unreadable);
+    EXPECT_EQ(repair.folder, before == std::filesystem::file_type::directory);
     EXPECT_EQ(repair.keptAs, file_ + ".bak");
     EXPECT_EQ(std::filesystem::status(file_ + ".bak").type(), before);
     ASSERT_EQ(store_.CreateKey(kKey), os::kSettingsOk);

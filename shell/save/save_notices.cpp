@@ -82,6 +82,10 @@ constexpr EnglishText kEnglish[] = {
            "change. The game goes on with what it holds now."},
     {4315, "Your progress could not be saved there before the game ended, so what changed since its last save (cards "
            "won, duel results, options) is lost."},
+    {4316, "The game starts with its default settings; your progress is kept in its own files."},
+    {4317, "The folder was moved to \"%s\", and the settings are kept in a new file in its place."},
+    {4318, "The settings could not be saved there: move the folder out of the way, and they are saved there at the "
+           "next change. The game goes on; your progress is kept in its own files."},
 };
 
 }  // namespace
@@ -168,6 +172,7 @@ std::string FailedSaveNotice(FailedSave save, std::string_view programPath) {
       {FailedSave::kOwnDeckAtQuit, kDeckLostAtQuit, kDeckLostThereAtQuit, 0},
       {FailedSave::kStarterDeckAtQuit, kStarterDeckNotSavedAtQuit, kStarterDeckNotSavedAtQuit, 0},
       {FailedSave::kProgressAtQuit, kProgressLostAtQuit, kProgressLostThereAtQuit, 0},
+      {FailedSave::kSettings, kSettingsNotWritten, kSettingsNotSavedThere, 0},
   };
   const auto* words = std::find_if(std::begin(kFailedSaves), std::end(kFailedSaves),
                                    [save](const FailedSaveWords& w) { return w.save == save; });

@@ -75,6 +75,9 @@ inline constexpr unsigned kNothingSavedOverAFolder = 4312;
 inline constexpr unsigned kDeckLostThereAtQuit = 4313;
 inline constexpr unsigned kProgressNotSavedThere = 4314;
 inline constexpr unsigned kProgressLostThereAtQuit = 4315;
+inline constexpr unsigned kSettingsDefaultsInstead = 4316;
+inline constexpr unsigned kFolderMovedTo = 4317;
+inline constexpr unsigned kSettingsNotSavedThere = 4318;
 
 // The English text of an id above, or empty.
 std::string_view English(unsigned id);
@@ -114,6 +117,7 @@ enum class FailedSave {
   kOwnDeckAtQuit,      // the deck built in the run, tried once more at the end
   kStarterDeckAtQuit,  // the starter deck that stood in for the run, the same
   kProgressAtQuit,     // the progress, the same
+  kSettings,           // the settings file
 };
 // What the player reads when the save to `programPath` failed (UTF-8): when
 // a folder stands where the file belongs, that cause and what to do about

@@ -91,7 +91,7 @@ TEST(FailedSaveCauseCheck, CatchesWordsThatMissTheFolderInTheFilesPlace) {
 TEST(SaveNotices, EveryFailedSaveNamesAFolderInTheFilesPlaceAsItsCause) {
   const FailedSave saves[] = {FailedSave::kOwnDeckAtStart,    FailedSave::kOwnDeckOnLeaving, FailedSave::kExportedDeck,
                               FailedSave::kReplay,            FailedSave::kProgress,         FailedSave::kOwnDeckAtQuit,
-                              FailedSave::kStarterDeckAtQuit, FailedSave::kProgressAtQuit};
+                              FailedSave::kStarterDeckAtQuit, FailedSave::kProgressAtQuit,   FailedSave::kSettings};
   os::ScopedTempFolder temp;
   std::filesystem::create_directory(temp.Host("file"));
   for (const FailedSave save : saves) {

@@ -470,6 +470,7 @@ SettingsRepair SettingsStore::Repair() {
     struct stat file{};
     if (::lstat(path_.c_str(), &file) != 0) return repair;  // no file: nothing to repair
     repair.unreadable = true;
+    repair.folder = S_ISDIR(file.st_mode);
     if (std::string copy = freeCopyName(); !copy.empty() && lock.held() && ::rename(path_.c_str(), copy.c_str()) == 0) {
       repair.keptAs = std::move(copy);
     }
