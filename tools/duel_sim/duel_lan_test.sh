@@ -14,23 +14,21 @@ trap 'kill -CONT "${joiner:-}" 2>/dev/null; kill "${host:-}" "${joiner:-}" 2>/de
 
 fail() { echo "FAIL: $*" >&2; for f in "$work"/*.out "$work"/*.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done >&2; exit 1; }
 
+. "$(dirname "$0")/../../cmake/check_waits.sh"
+
 # Hosts on a free port that the host finds itself (--host 0), and starts the
 # joiner only once the host says where it hosts: a port taken by another run
-# at the same moment is never joined.
+# at the same moment is never joined. A host that ended after it said where
+# it hosts has said so (wait_on looks once more after the end).
+host_said_port() {
+  port="$(sed -n 's/^duel_lan: hosting on port \([0-9]*\)$/\1/p' "$work/host.err")"
+  [ -n "$port" ]
+}
 start_host() {
   "$tool" --host 0 "$@" >"$work/host.out" 2>"$work/host.err" &
   host=$!
-  local running
-  for _ in $(seq 600); do
-    # Whether it runs is looked at first: a host that ended after it said
-    # where it hosts has said so.
-    running=1
-    kill -0 "$host" 2>/dev/null || running=""
-    port="$(sed -n 's/^duel_lan: hosting on port \([0-9]*\)$/\1/p' "$work/host.err")"
-    [ -n "$port" ] && return 0
-    [ -n "$running" ] || fail "the host did not start"
-    sleep 0.1
-  done
+  wait_on "$host" host_said_port && return 0
+  running "$host" || fail "the host did not start"
   fail "the host did not say where it hosts"
 }
 
@@ -56,14 +54,12 @@ case "$mode" in
     # Freeze the joiner only once the duel is under way: on a busy machine the
     # joiner may take seconds to start, and a host still waiting for its peer
     # to arrive is not the case tested here.
-    for _ in $(seq 300); do grep -q "connected" "$work/joiner.err" && break; sleep 0.1; done
-    grep -q "connected" "$work/joiner.err" || fail "the joiner did not connect"
+    wait_until 30 grep -q "connected" "$work/joiner.err" || fail "the joiner did not connect"
     sleep 1
     kill -0 "$host" 2>/dev/null || fail "the duel ended before the joiner froze"
     kill -STOP "$joiner"
     # The link timeout is 1 s: the host gives up well within 10 s.
-    for _ in $(seq 100); do kill -0 "$host" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$host" 2>/dev/null && fail "the host still waits for a silent peer"
+    wait_for_end "$host" 10 || fail "the host still waits for a silent peer"
     wait "$host"; host_status=$?
     [ "$host_status" -eq 3 ] || fail "the host ended with $host_status, not as a broken link"
     grep -q "the link broke" "$work/host.err" || fail "the host did not report the broken link"
