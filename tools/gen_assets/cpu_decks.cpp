@@ -504,6 +504,7 @@ bool BuildDeckGroup(std::string_view name, const std::string& sourceRoot, const 
     deck.extra_count = static_cast<std::uint16_t>(lists->extra.size());
     SaveArchive archive(lookup, rules, slots);
     const std::string path = JoinProgramPath(dataFolder, std::string(kDeckFolder) + "/" + recipe.FileName(table));
+    NoteWrittenFile(path);
     if (!os::CreateFolder(JoinProgramPath(dataFolder, kDeckFolder)) ||
         archive.WriteDeckFile(SaveArchive::kOpponentDeck, path, InstallStamp{}) != 0) {
       errors->push_back(path + ": cannot be written");

@@ -17,9 +17,11 @@
 //   draws the spectrogram of every sound of a built data tree.
 // gen_assets --deck-codes FULL_DECKS.tsv OUT.h
 //   writes the header of the full-mode deck codes (only when it changes).
-// gen_assets --contents DATA_FOLDER
+// gen_assets --contents STEPS DATA_FOLDER
 //   writes the list of the files the data tree installs (Vask/contents.lst),
-//   which the game checks its data against when it starts.
+//   which the game checks its data against when it starts: the files below
+//   Vask that the build's records hold (a file no step made is named and
+//   left out).
 #include <algorithm>
 #include <cstdio>
 #include <span>
@@ -47,13 +49,19 @@ int Usage() {
                "       gen_assets --sheet OUT.png DATA_FOLDER\n"
                "       gen_assets --sound-sheet OUT.png DATA_FOLDER\n"
                "       gen_assets --deck-codes FULL_DECKS.tsv OUT.h\n"
-               "       gen_assets --contents DATA_FOLDER\n"
+               "       gen_assets --contents STEPS DATA_FOLDER\n"
                "groups:\n");
   for (const GroupKind& kind : GroupKinds()) {
     std::fprintf(stderr, "  %.*s...  %.*s\n", static_cast<int>(kind.prefix.size()), kind.prefix.data(),
                  static_cast<int>(kind.describes.size()), kind.describes.data());
   }
   return 2;
+}
+
+// The list of the build's steps (program path).
+std::optional<std::vector<RecordedStep>> ReadStepsList(const std::string& path, std::vector<std::string>* errors) {
+  const auto text = ReadSourceFile(path, errors);
+  return text ? ParseRecordedSteps(*text) : std::nullopt;
 }
 
 // The written files that lie below the data folder, as paths below it.
@@ -107,10 +115,19 @@ int main(int argc, char** argv) {
     std::vector<std::string> errors;
     return Report("the deck codes", WriteFullDeckCodes(*table, *header, &errors), errors);
   }
-  if (argc == 3 && std::string(argv[1]) == "--contents") {
-    const auto data = ProgramPathOfArgument(argv[2]);
-    if (!data) return Usage();
-    const auto files = ListInstalledFiles(*data);
+  if (argc == 4 && std::string(argv[1]) == "--contents") {
+    const auto stepsList = ProgramPathOfArgument(argv[2]);
+    const auto data = ProgramPathOfArgument(argv[3]);
+    if (!stepsList || !data) return Usage();
+    std::vector<std::string> errors;
+    const auto steps = ReadStepsList(*stepsList, &errors);
+    if (!steps) return Report("the list of the build's steps", false, errors);
+    std::vector<std::string> leftOut;
+    const auto files = RecordedInstalledFiles(*steps, *data, &leftOut);
+    for (const std::string& file : leftOut) {
+      std::fprintf(stderr, "data: %s is in no record of the build: no step made it, so it is left out of the list\n",
+                   file.c_str());
+    }
     const std::string text = files ? FormatInstalledList(*files) : std::string();
     const std::string list = *data + "\\" + std::string(kInstalledListPath);
     const bool ok = files && os::WriteFileAtomically(list, std::span(reinterpret_cast<const std::uint8_t*>(text.data()),
@@ -126,12 +143,11 @@ int main(int argc, char** argv) {
     return Report("the build's record", ok, errors);
   }
   if (argc == 4 && (std::string(argv[1]) == "--repair" || std::string(argv[1]) == "--check")) {
-    const auto list = ProgramPathOfArgument(argv[2]);
+    const auto stepsList = ProgramPathOfArgument(argv[2]);
     const auto data = ProgramPathOfArgument(argv[3]);
-    if (!list || !data) return Usage();
+    if (!stepsList || !data) return Usage();
     std::vector<std::string> errors;
-    const auto text = ReadSourceFile(*list, &errors);
-    const auto steps = text ? ParseRecordedSteps(*text) : std::nullopt;
+    const auto steps = ReadStepsList(*stepsList, &errors);
     if (!steps) return Report("the list of the build's steps", false, errors);
     // Repairing, a changed file is no failure: the build makes it again.
     const bool repair = std::string(argv[1]) == "--repair";
