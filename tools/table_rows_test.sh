@@ -66,44 +66,37 @@ cards_wait="compile_cards: $src/cards: the checks across the rows and tables wai
 further="the table is read no further"
 
 # Planted faults: one bad row of each kind of table.
-row "the card set" cards/cards.tsv 511 \
-  "compile_cards: $src/cards/cards.tsv:511: 11 columns, expected 12: $further
+# card_row NAME TABLE LINE WORDS: compile_cards on the card sources names the
+# row's line of cards/TABLE with WORDS, and says the checks across wait.
+card_row() {
+  row "$1" "cards/$2" "$3" "compile_cards: $src/cards/$2:$3: $4: $further
 $cards_wait" cards
-row "a language's card names and texts" cards/cards_GER.tsv 40 \
-  "compile_cards: $src/cards/cards_GER.tsv:40: 2 columns, expected 3: $further
-$cards_wait" cards
-row "the English game texts" cards/texts_ENG.tsv 20 \
-  "compile_cards: $src/cards/texts_ENG.tsv:20: 1 columns, expected 2: $further
-$cards_wait" cards
-row "a language's game texts" cards/texts_ITA.tsv 20 \
-  "compile_cards: $src/cards/texts_ITA.tsv:20: 1 columns, expected 2: $further
-$cards_wait" cards
-row "the English words of the pictures" words/words_ENG.tsv 5 \
-  "gen_assets: $src/words/words_ENG.tsv:5: a word line is KEY, a tab, then the text: $further
-gen_assets: $src/words: the check that every table names the same keys waits until the lines above are mended
-gen_assets: art/y/title failed" group art/y/title
-row "a picture folder's words" art/y/janken/words.tsv 4 \
-  "gen_assets: $src/art/y/janken/words.tsv:4: a word line is KEY, a tab, then the text: $further
-gen_assets: $src/art/y/janken: the pictures wait until the lines above are mended
-gen_assets: art/y/janken failed" group art/y/janken
-row "the card pictures' parts" art/card/parts/types.tsv 8 \
-  "gen_assets: $src/art/card/parts/types.tsv:8: 4 cells, the header has 5
-gen_assets: cards/mini failed" group cards/mini
-row "the CPU decks" decks/cpu_decks.tsv 8 \
-  "gen_assets: $src/decks/cpu_decks.tsv:8: 6 columns, not 7
-gen_assets: decks/cpu failed" group decks/cpu
-row "the full-mode decks" decks/full_decks.tsv 12 \
-  "gen_assets: $src/decks/full_decks.tsv:12: 6 columns, not 7
-gen_assets: decks/full failed" group decks/full
-row "the decks' support cards" decks/support.tsv 8 \
-  "gen_assets: $src/decks/support.tsv:8: 3 columns, not 4
-gen_assets: decks/cpu failed" group decks/cpu
-row "the voice lines" sound/voices.tsv 10 \
-  "gen_assets: $src/sound/voices.tsv:10: 3 columns, not 4
-gen_assets: voice/Pell failed" group voice/Pell
-row "the voice's moods" sound/voice/moods.tsv 5 \
-  "gen_assets: $src/sound/voice/moods.tsv:5: 4 columns, not 5
-gen_assets: voice/Pell failed" group voice/Pell
+}
+# group_row NAME TABLE LINE WORDS GROUP [LINE...]: the gen_assets group names
+# the row's line of TABLE with WORDS, then says each LINE, then fails.
+group_row() {
+  local name="$1" table="$2" line="$3" words="$4" group="$5" expected said
+  shift 5
+  expected="gen_assets: $src/$table:$line: $words"
+  for said in "$@"; do expected+=$'\n'"gen_assets: $said"; done
+  row "$name" "$table" "$line" "$expected"$'\n'"gen_assets: $group failed" group "$group"
+}
+card_row "the card set" cards.tsv 511 "11 columns, expected 12"
+card_row "a language's card names and texts" cards_GER.tsv 40 "2 columns, expected 3"
+card_row "the English game texts" texts_ENG.tsv 20 "1 columns, expected 2"
+card_row "a language's game texts" texts_ITA.tsv 20 "1 columns, expected 2"
+group_row "the English words of the pictures" words/words_ENG.tsv 5 \
+  "a word line is KEY, a tab, then the text: $further" art/y/title \
+  "$src/words: the check that every table names the same keys waits until the lines above are mended"
+group_row "a picture folder's words" art/y/janken/words.tsv 4 \
+  "a word line is KEY, a tab, then the text: $further" art/y/janken \
+  "$src/art/y/janken: the pictures wait until the lines above are mended"
+group_row "the card pictures' parts" art/card/parts/types.tsv 8 "4 cells, the header has 5" cards/mini
+group_row "the CPU decks" decks/cpu_decks.tsv 8 "6 columns, not 7" decks/cpu
+group_row "the full-mode decks" decks/full_decks.tsv 12 "6 columns, not 7" decks/full
+group_row "the decks' support cards" decks/support.tsv 8 "3 columns, not 4" decks/cpu
+group_row "the voice lines" sound/voices.tsv 10 "3 columns, not 4" voice/Pell
+group_row "the voice's moods" sound/voice/moods.tsv 5 "4 columns, not 5" voice/Pell
 # The control: the tables as they are.
 row "the card set unbroken" cards/cards.tsv - "" cards
 row "the words unbroken" words/words_ENG.tsv - "" group art/y/janken
