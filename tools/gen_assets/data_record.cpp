@@ -108,6 +108,8 @@ RecordedPaths ReadRecordedPaths(const std::vector<RecordedStep>& steps) {
   RecordedPaths recorded;
   for (const RecordedStep& step : steps) {
     const auto text = ReadWhole(step.record);
+    // A step that wrote nothing holds no file.
+    if (text && text->empty()) continue;
     const auto files = text ? ParseInstalledList(*text, "") : std::nullopt;
     if (!files) {
       ++recorded.unread;

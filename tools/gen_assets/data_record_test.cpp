@@ -197,8 +197,15 @@ TEST_F(DataRecordTest, EveryFileNoRecordHoldsIsNamed) {
   EXPECT_EQ(RecordedInstalledFiles(withList, data.programPath(), &leftOut)->size(), 3u);
   EXPECT_TRUE(leftOut.empty());
 
-  // A step that has not run yet.
+  // A step that wrote nothing holds no file, and the others' files are still
+  // looked at.
+  ASSERT_TRUE(WriteDataRecord(build.Program("empty.stamp"), data.programPath(), {}, &errors));
+  withList.push_back({build.Program("empty.stamp"), build.Program("empty.witness")});
+  EXPECT_EQ(ReadRecordedPaths(withList).unread, 0);
   Write(data.Host("Audio/Pell/English/Internal/se_ng.wav"), "planted");
+  EXPECT_FALSE(CheckRecordedSteps(withList, data.programPath(), false));
+
+  // A step that has not run yet.
   withList.push_back({build.Program("none.stamp"), build.Program("none.witness")});
   EXPECT_EQ(ReadRecordedPaths(withList).unread, 1);
   EXPECT_TRUE(CheckRecordedSteps(withList, data.programPath(), false));
