@@ -12,8 +12,14 @@
 #   alias of the type (which would hide the others from this check); a copy
 #   of a card is written with "=";
 # - test_card_number(...), the tests' own conversion, in tests only;
-# - a card's number tested for equality with a bare number
-#   (card_number_value(n) == 1091), which the compiler reads as integers.
+# - a card's number read as an integer to name a card, which the compiler
+#   sees as integers: a switch over card_number_value(...) (switch over the
+#   card, its case labels card::kName), the number tested for equality with
+#   anything but 0 (card_number_value(n) == 1091, == kToll: compare the
+#   cards), or bounded by a bare number (card_number_value(n) >= 1091: bound
+#   it by a name that says what the bound is);
+# - the type of CardNumber's case labels (CardNumber::CaseLabel), which
+#   stands for a card nowhere but in the type's header.
 # Run as a test:
 #   cmake -DROOT=<source folder> -P CheckCardNames.cmake
 # cmake/CheckCardNamesTest.cmake feeds it a small tree for every case it
@@ -96,7 +102,17 @@ set(braces "(^|[^A-Za-z0-9_:])${type}(${s}|[ \t]+[A-Za-z_][A-Za-z0-9_]*${s})[{]$
 set(parentheses "(^|[^A-Za-z0-9_:])${type}${s}[(]${s}[^)*& \t]")
 set(c_cast "[(]${s}(const${s})?${type}${s}[)]${s}[A-Za-z0-9_(]")
 set(alias "(^|[^A-Za-z0-9_])(using${s}[A-Za-z_][A-Za-z0-9_]*${s}=${s}(const[ \t]+)?${type}${s}(${semi}|$)|typedef[^${semi}]*CardNumber)")
-set(value_equality "(^|[^A-Za-z0-9_])card_number_value${s}[(][^()]*([(][^()]*[)][^()]*)*[)]${s}[=!]=${s}[1-9]|[^A-Za-z0-9_.][1-9][0-9]*[uUlL]*${s}[=!]=${s}card_number_value${s}[(]")
+set(case_label "CardNumber${s}::${s}CaseLabel")
+# A card's number: the call and its argument; a bare number other than 0.
+set(value "(^|[^A-Za-z0-9_:])(engine::)?card_number_value${s}[(][^()]*([(][^()]*[)][^()]*)*[)]")
+set(value_on_right "(^|[^A-Za-z0-9_:])(engine::)?card_number_value${s}[(]")
+set(bare "[1-9][0-9]*[uUlL]*")
+set(bare_on_left "(^|[^A-Za-z0-9_.])${bare}")
+set(value_equality "${value}${s}[=!]=${s}${bare}|${bare_on_left}${s}[=!]=${s}${value_on_right}")
+set(any_equality "${value}${s}[=!]=${s}([^0 \t]|0[A-Za-z0-9_.'])|([^0 \t=!<>]|[A-Za-z0-9_.]0)${s}[=!]=${s}${value_on_right}")
+set(value_bound "${value}${s}[<>]=?${s}${bare}|${bare_on_left}${s}[<>]=?${s}${value_on_right}")
+set(switch "(^|[^A-Za-z0-9_])switch${s}[(]")
+set(value_switch "${switch}[^{]*card_number_value${s}[(]")
 set(candidates "card_number_from|test_card_number|CardNumber|card_number_value")
 
 source_tree_files(all ROOT ${ROOT})
@@ -124,7 +140,7 @@ foreach(file ${files})
   set(line_number 0)
   foreach(line IN LISTS lines)
     math(EXPR line_number "${line_number} + 1")
-    if(NOT line MATCHES "${candidates}|typedef")
+    if(NOT line MATCHES "${candidates}|typedef|switch")
       continue()
     endif()
     set(joined "${line}")
@@ -146,6 +162,8 @@ foreach(file ${files})
       set(conversion "a cast to CardNumber")
     elseif(line MATCHES "${alias}")
       set(conversion "an alias of CardNumber")
+    elseif(line MATCHES "${case_label}")
+      set(conversion "CardNumber's case label type")
     endif()
     if(conversion)
       if(place EQUAL -1)
@@ -159,6 +177,14 @@ foreach(file ${files})
     endif()
     if(line MATCHES "${value_equality}")
       report("${where}: a card's number tested against a bare number: compare the card with card::kName")
+    elseif(line MATCHES "${any_equality}")
+      report("${where}: a card's number tested for equality: compare the cards (card::kName for a card the rules name)")
+    endif()
+    if(line MATCHES "${value_bound}")
+      report("${where}: a card's number bounded by a bare number: compare the cards with card::kName, or bound the number by a name that says what the bound is")
+    endif()
+    if(line MATCHES "${switch}" AND joined MATCHES "${value_switch}")
+      report("${where}: a switch over a card's number: switch over the card, with card::kName in its case labels")
     endif()
   endforeach()
 endforeach()

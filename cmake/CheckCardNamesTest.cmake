@@ -93,6 +93,40 @@ check_tree(FAIL FILES ${cards} ${names} effects/resolve/spells_test.cpp
   "EXPECT_TRUE(1091 != card_number_value(number_at(0, 1, 0)))$<SEMICOLON>"
   SHOWS "effects/resolve/spells_test.cpp:1: a card's number tested against a bare number")
 
+# A card's number switched over, bounded by bare numbers or tested for
+# equality with anything but 0 (a number kept under a name of its own): the
+# compiler sees integers. Each beside its twin that names the card; a bound
+# under a name (where the second printings begin) passes.
+set(number_forms  # the planted text, the line it begins on, what the report says; its twin
+  "switch (card_number_value(n)) {\n  case 1091: return 1$<SEMICOLON>\n}" 1 "a switch over a card's number"
+  "switch (n) {\n  case card::kSpellFromFoeGrave: return 1$<SEMICOLON>\n}"
+  "int rule = 0$<SEMICOLON>\nswitch (const u16 number = card_number_value(\n    n)) {}" 2 "a switch over a card's number"
+  "int rule = 0$<SEMICOLON>\nswitch (const CardNumber card = n) {}"
+  "return card_number_value(n) >= 1091 && card_number_value(n) <= 1095$<SEMICOLON>" 1 "a card's number bounded by a bare number"
+  "return n >= card::kSpellFromFoeGrave && n <= card::kBoundRevivalTrap$<SEMICOLON>"
+  "return 1095 > card_number_value(n)$<SEMICOLON>" 1 "a card's number bounded by a bare number"
+  "return card_number_value(n) < kSecondPrinting$<SEMICOLON>"
+  "constexpr u16 kToll = 1091$<SEMICOLON>\nreturn card_number_value(n) == kToll$<SEMICOLON>" 2 "a card's number tested for equality"
+  "return n == card::kSpellFromFoeGrave$<SEMICOLON>"
+  "return kToll != engine::card_number_value(n)$<SEMICOLON>" 1 "a card's number tested for equality"
+  "return card_number_value(n) != 0$<SEMICOLON>"
+  "return card_number_value(a) == card_number_value(b)$<SEMICOLON>" 1 "a card's number tested for equality"
+  "return a == b$<SEMICOLON>")
+while(number_forms)
+  list(POP_FRONT number_forms text line what twin)
+  check_tree(FAIL FILES ${cards} ${names} engine/actions/chain.cpp "${text}"
+    SHOWS "engine/actions/chain.cpp:${line}: ${what}")
+  check_tree(FAIL FILES ${cards} ${names} engine/actions/chain_test.cpp "${text}"
+    SHOWS "engine/actions/chain_test.cpp:${line}: ${what}")
+  check_tree(PASS FILES ${cards} ${names} engine/actions/chain.cpp "${twin}")
+endwhile()
+# The type of a switch's case labels stands for a card nowhere but in its
+# header: a label made of it is a number made a card.
+check_tree(FAIL FILES ${cards} ${names} engine/actions/chain.cpp "switch (n) {\n  case CardNumber::CaseLabel{1091}: break$<SEMICOLON>\n}"
+  SHOWS "engine/actions/chain.cpp:2: CardNumber's case label type")
+check_tree(FAIL FILES ${cards} ${names} engine/actions/chain.cpp "auto label = static_cast<CardNumber::CaseLabel>(n)$<SEMICOLON>"
+  SHOWS "engine/actions/chain.cpp:1: CardNumber's case label type")
+
 # Their clean twins: no card, a copy written with "=", a card by its name,
 # a type named like it, declarations and function types, bounds of a card's
 # number, and every form above in a comment or a string.

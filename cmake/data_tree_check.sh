@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The last test of every run: the data tree the tests read is still as the
-# build made it (gen_assets --check against the build's records). Each file
-# a test changed is named, with when it changed (a file that is gone: when
-# its folder last changed) and the tests of this run that were running then,
+# build made it (gen_assets --check against the build's records): no file
+# changed, and none added to the folders the build writes into. Each file a
+# test changed or added is named, with when it changed (a file that is gone:
+# when its folder last changed) and the tests of this run that were running then,
 # read from ctest's log of the run (Testing/Temporary/LastTest*.log*, whose
 # times are whole minutes); the test fails, so that ctest's summary counts
 # the run as failed.
@@ -47,17 +48,18 @@ changed_at() {
 }
 
 changed=0
-while read -r path; do
+while IFS=$'\t' read -r how path; do
   changed=$((changed + 1))
   read -r seconds stamp < <(changed_at "$path")
   if [ -z "$log" ]; then
-    echo "data: $path changed at ${stamp:-an unknown time} (no log of ctest's run to tell which test ran then)" >&2
+    echo "data: $path $how at ${stamp:-an unknown time} (no log of ctest's run to tell which test ran then)" >&2
     continue
   fi
   minute=$(awk "$to_minutes"' BEGIN { print minutes(ARGV[1]); exit }' "$(LC_ALL=C date -d "@$seconds" '+%b %d %H:%M')")
   ran=$(awk -F'\t' -v at="$minute" '$2 <= at && at <= $3 { print $1 }' "$work/tests" | paste -sd, - | sed 's/,/, /g')
-  echo "data: $path changed at $stamp, while these tests ran (ctest's log times whole minutes): ${ran:-none}" >&2
-done < <(sed -n 's/^data: \(.*\) is not as the build made it$/\1/p' "$work/check")
+  echo "data: $path $how at $stamp, while these tests ran (ctest's log times whole minutes): ${ran:-none}" >&2
+done < <(sed -n -e 's/^data: \(.*\) is not as the build made it$/changed\t\1/p' \
+              -e 's/^data: \(.*\) is in no record of the build: no step made it$/added\t\1/p' "$work/check")
 echo "FAIL: the tests changed the data tree they read (${changed} file(s) above): this run failed; the build makes \
-the files again" >&2
+the changed files again, and names a file no step made at every build until it is removed" >&2
 exit 1

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# data_tree_check.sh on a small data tree with the build's record of it and a
-# log of a ctest run in which one test ran long ago and one runs now: it
-# fails on a file changed, emptied or taken away, naming the file and the
-# test that ran when it changed (and not the other), and also where there is
-# no log; it passes the tree as recorded, and says nothing then.
+# data_tree_check.sh on a small data tree with the build's records of it (a
+# folder of pictures, the list of the installed files, a sound outside Vask,
+# the build's own files beside the tree) and a log of a ctest run in which one
+# test ran long ago and one runs now: it fails on a file changed, emptied,
+# taken away or added to the folders the build writes into, naming the file
+# and the test that ran when it changed (and not the other), and also where
+# there is no log; it passes the tree as recorded, and says nothing then.
 #   data_tree_check_test.sh GEN_ASSETS...
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -14,11 +16,19 @@ now() { LC_ALL=C date -d "@$(($(date +%s) + $1))" '+%b %d %H:%M %Z'; }
 # A tree, its record, and the log of a run.
 fresh() {
   rm -rf "$work/data" "$work/build"
-  mkdir -p "$work/data/Vask/y/title" "$work/build/Testing/Temporary"
+  mkdir -p "$work/data/Vask/y/title" "$work/data/Audio/Pell" "$work/build/Testing/Temporary"
   printf 'title 1\n' >"$work/data/Vask/y/title/title.txt"
   printf 'picture' >"$work/data/Vask/y/title/back.zga"
-  "$@" --record "$work/record.txt" "$work/data" Vask >/dev/null 2>&1 || { echo "FAIL: no record" >&2; exit 1; }
-  printf '%s\t%s\n' "$work/record.txt" "$work/witness" >"$work/steps.txt"
+  printf 'sound' >"$work/data/Audio/Pell/se_ok.wav"
+  printf '7 0000000000000001 Vask/y/title/title.txt\n' >"$work/data/Vask/contents.lst"
+  printf 'stamp\n' >"$work/data/title.stamp"
+  : >"$work/steps.txt"
+  local step
+  for step in Vask/y/title Vask/contents.lst Audio/Pell/se_ok.wav; do
+    "$@" --record "$work/record_${step//\//_}.txt" "$work/data" "$step" >/dev/null 2>&1 ||
+      { echo "FAIL: no record" >&2; exit 1; }
+    printf '%s\t%s\n' "$work/record_${step//\//_}.txt" "$work/witness_${step//\//_}" >>"$work/steps.txt"
+  done
   {
     printf '1/2 Testing: old_reader\n"old_reader" start time: Jan 01 00:00 UTC\nOutput:\n'
     printf '"old_reader" end time: Jan 01 00:01 UTC\n'
@@ -65,8 +75,17 @@ case_of "a file taken away" fail 'rm data/Vask/y/title/back.zga' "Vask/y/title/b
 case_of "a file changed, no log of the run" fail \
   'rm build/Testing/Temporary/LastTest.log.tmp; printf "title 2\n" >data/Vask/y/title/title.txt' \
   "Vask/y/title/title.txt changed at" "no log of ctest's run"
+case_of "a file added" fail 'printf "planted\n" >data/Vask/y/planted_new_file.txt' \
+  "Vask/y/planted_new_file.txt is in no record of the build" "planted_new_file.txt added at" "damages_the_tree" "!old_reader" "this run failed"
+case_of "a file added beside a recorded one" fail 'cp data/Vask/y/title/title.txt data/Vask/y/title/title.txt.bak' \
+  "Vask/y/title/title.txt.bak is in no record" "damages_the_tree"
+case_of "a file added in a folder of its own" fail 'mkdir -p data/Audio/Pell/new && : >data/Audio/Pell/new/planted.wav' \
+  "Audio/Pell/new/planted.wav is in no record" "damages_the_tree"
 # Controls.
 case_of "the tree as recorded" pass ':' "!data:" "!FAIL"
+case_of "a file of the build beside the tree" pass 'printf "stamp 2\n" >data/sound.stamp' "!data:" "!FAIL"
+case_of "a step that has not run: its files are in no record yet" pass \
+  'rm record_Audio_Pell_se_ok.wav.txt && printf "sound 2" >data/Audio/Pell/se_ng.wav' "!data:" "!FAIL"
 case_of "a file read and written back as it was" pass 'cp data/Vask/y/title/title.txt t && cp t data/Vask/y/title/title.txt' \
   "!FAIL"
 [ "$failures" -eq 0 ]

@@ -10,7 +10,8 @@
 # the game's PATH are checked here, and the checks of scripts of the tree's
 # own (the wait for the package manager, the bench scripts' scratch files
 # and click-to-sound reckoning) with a fault planted in a copy of that code.
-# (tool_messages_test.sh plants its faults in stand-in tools of its own.)
+# (tool_messages_test.sh and table_rows_test.sh plant their faults in
+# stand-in tools of their own.)
 #   shell_tests_catch_test.sh SOURCE_ROOT
 set -u
 root="$1"

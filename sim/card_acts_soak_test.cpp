@@ -93,7 +93,7 @@ bool acts_within(engine::CardNumber number, int first, int last, std::size_t& du
     const auto& sides = kCardDeckSides[attempt % std::size(kCardDeckSides)];
     options.sides[0] = sides[0];
     options.sides[1] = sides[1];
-    options.seed = static_cast<std::uint32_t>(number) * 100u + static_cast<std::uint32_t>(attempt);
+    options.seed = static_cast<std::uint32_t>(card_number_value(number)) * 100u + static_cast<std::uint32_t>(attempt);
     options.decks[1] = card_deck_mirrored(attempt) ? options.decks[0] : random_deck(cards(), options.seed, 1);
     if (acting_in(options, number, duels).any) return true;
   }
@@ -168,7 +168,7 @@ TEST(CardsAct, EachMendedCardActsWithRandomPointerAndCpuSides) {
         const std::size_t pair = pairs[static_cast<std::size_t>(attempt) % pairs.size()];
         options.sides[0] = kCardDeckSides[pair][0];
         options.sides[1] = kCardDeckSides[pair][1];
-        options.seed = 7000000u + static_cast<std::uint32_t>(card.number) * 1000u + static_cast<std::uint32_t>(attempt);
+        options.seed = 7000000u + static_cast<std::uint32_t>(card_number_value(card.number)) * 1000u + static_cast<std::uint32_t>(attempt);
         options.decks[1] = card_deck_mirrored(attempt) ? options.decks[0] : random_deck(cards(), options.seed, 1);
         acted = acting_in(options, card.number, duels).by_player0;
       }

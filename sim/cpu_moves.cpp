@@ -24,7 +24,7 @@ std::string describe(const Duel& duel, const char* what, const ChosenAction& cho
   const char* name = code >= 0 && code < static_cast<int>(std::size(kActionNames)) ? kActionNames[code] : "?";
   char text[160];
   std::snprintf(text, sizeof text, "%s: %s of card %u (player %d, location %d, index %d)", what, name,
-                chosen.card == 0 ? 0u : static_cast<unsigned>(card_number_of(duel, chosen.card)), chosen.player,
+                chosen.card == 0 ? 0u : static_cast<unsigned>(card_number_value(card_number_of(duel, chosen.card))), chosen.player,
                 chosen.location, chosen.index);
   return text;
 }

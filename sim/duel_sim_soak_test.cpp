@@ -80,7 +80,7 @@ void play_around(engine::CardNumber number, SoakRun& run, std::uint32_t duels = 
   options.keep_digests = true;
   options.decks[0] = options.decks[1] = deck_around(cards(), number);
   for (std::uint32_t seed = 1; seed <= duels; ++seed) {
-    options.seed = static_cast<std::uint32_t>(number) * 100u + seed;
+    options.seed = static_cast<std::uint32_t>(card_number_value(number)) * 100u + seed;
     options.sides[0] = Side::Cpu;
     options.sides[1] = seed % 2 == 0 ? Side::Cpu : Side::Random;
     const DuelReport report = run_duel(options);

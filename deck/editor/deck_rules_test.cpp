@@ -53,13 +53,15 @@ class DeckRulesTest : public DeckEditorTest {
 
   static int Index(engine::CardNumber number) { return card_number_to_index(number); }
 
+  // The plain cards are drawn from the numbers below it.
+  static constexpr engine::u16 kPlainNumbersEnd = 1000;
   // Cards of a kind in edition 0 that neither the limit list nor a shared
   // printing touches.
   static std::vector<int> PlainCards(int kind, std::size_t count) {
     std::vector<int> cards;
     for (int card = 1; card <= LastCardIndex() && cards.size() < count; ++card) {
       const engine::CardNumber number = card_index_to_number(static_cast<unsigned>(card));
-      if (Kind(card) == kind && InEdition0(card) && engine::card_number_value(number) < 1000 &&
+      if (Kind(card) == kind && InEdition0(card) && engine::card_number_value(number) < kPlainNumbersEnd &&
           GetCardCopyLimit(static_cast<std::uint16_t>(card)) == 3 && !HasPartner(number)) {
         cards.push_back(card);
       }

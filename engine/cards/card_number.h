@@ -1,9 +1,14 @@
 // A card number: what the rules, the events, the replays, the decks and the
 // LAN frames carry to name a printed card (its card index keys the tables).
 // It is a type of its own, with the u16 value and layout the files and
-// frames keep, to which no integer converts: code names a card as
-// card::kName (card_names.h), and a number that stands bare where a card
-// belongs does not compile (== 1091, a case label, a table row, a call).
+// frames keep, to which no integer converts and which converts to no
+// integer: code names a card as card::kName (card_names.h), and a number
+// that stands bare where a card belongs does not compile (== 1091, a range,
+// a case label, a table row, a call), nor does a card cast to an integer
+// (static_cast<u16>(n) == 1091, (int)n). The number itself is
+// card_number_value's, for the files, frames and tables keyed by number; the
+// source check card_names_once keeps it from naming a card (a switch over
+// it, a test of it for equality, a bound of it by a bare number).
 //
 // A number becomes a card in a few places only, each converting once where
 // the number comes in: the card names, the readers of the card tables,
@@ -19,15 +24,34 @@
 
 namespace engine {
 
-enum class CardNumber : u16 {};
+class CardNumber {
+ public:
+  // What a switch over cards converts a card to, so that its case labels are
+  // cards (case card::kName:) and no bare number (case 1091:) compiles.
+  enum class CaseLabel : u16 {};
+
+  // No card (card number 0), as a scoped enumeration's {} is.
+  CardNumber() = default;
+  constexpr explicit CardNumber(u16 value) : value_(value) {}
+
+  constexpr operator CaseLabel() const { return static_cast<CaseLabel>(value_); }
+
+  friend constexpr bool operator==(CardNumber, CardNumber) = default;
+  friend constexpr auto operator<=>(CardNumber, CardNumber) = default;
+
+ private:
+  friend constexpr u16 card_number_value(CardNumber card);
+
+  u16 value_;
+};
 
 // The number as the files, replays and LAN frames hold it, and as tables
 // keyed by card number are indexed.
-constexpr u16 card_number_value(CardNumber card) { return static_cast<u16>(card); }
+constexpr u16 card_number_value(CardNumber card) { return card.value_; }
 
 // A number read where it comes in (a card table, a deck, a replay, a LAN
 // frame, a data tool's source) as a card; bounds-checked by its reader.
-constexpr CardNumber card_number_from(u16 value) { return static_cast<CardNumber>(value); }
+constexpr CardNumber card_number_from(u16 value) { return CardNumber(value); }
 
 // A number of a test's own: a made-up card of a test's card table, a run of
 // numbers, a number no card has. The one conversion tests use; the source
@@ -44,11 +68,11 @@ inline constexpr u16 kSecondPrinting = 2000;
 // The first printing of a card (itself when it is one).
 constexpr CardNumber card_first_printing(CardNumber card) {
   const u16 number = card_number_value(card);
-  return number >= kSecondPrinting ? static_cast<CardNumber>(number - kSecondPrinting) : card;
+  return number >= kSecondPrinting ? CardNumber(static_cast<u16>(number - kSecondPrinting)) : card;
 }
 // The second printing of a first printing.
 constexpr CardNumber card_second_printing(CardNumber card) {
-  return static_cast<CardNumber>(card_number_value(card) + kSecondPrinting);
+  return CardNumber(static_cast<u16>(card_number_value(card) + kSecondPrinting));
 }
 
 // Written as its number (test failures, logs, reports).

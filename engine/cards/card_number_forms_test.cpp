@@ -154,4 +154,44 @@ int number_of(CardNumber n) {
 }
 #endif
 
+#if defined(FORM_cast_to_integer)
+bool is_toll(CardNumber n) {
+#if defined(PLANTED)
+  return static_cast<u16>(n) == 1091;  // planted
+#else
+  return n == card::kSpellFromFoeGrave;
+#endif
+}
+#endif
+
+#if defined(FORM_c_cast_to_integer)
+bool is_toll(CardNumber n) {
+#if defined(PLANTED)
+  return (int)n == 1091;  // planted
+#else
+  return n == card::kSpellFromFoeGrave;
+#endif
+}
+#endif
+
+#if defined(FORM_functional_cast_to_integer)
+bool is_toll(CardNumber n) {
+#if defined(PLANTED)
+  return int(n) == 1091;  // planted
+#else
+  return n == card::kSpellFromFoeGrave;
+#endif
+}
+#endif
+
+#if defined(FORM_integer_braces)
+int number_of(CardNumber n) {
+#if defined(PLANTED)
+  return u16{n};  // planted
+#else
+  return card_number_value(n);
+#endif
+}
+#endif
+
 }  // namespace engine::card_number_forms

@@ -25,12 +25,27 @@ std::optional<std::string> read_text_file(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string row_where(const CardRow& row) { return "card " + std::to_string(row.number); }
+// "PATH:LINE: " of a row of a table, "PATH: " for the table or a row made
+// elsewhere.
+std::string at(const std::string& path, int line) {
+  std::string where = path;
+  if (line > 0) {
+    where += ':';
+    where += std::to_string(line);
+  }
+  where += ": ";
+  return where;
+}
+
+// Where a card's row stands, and the card: "PATH:LINE: card 1091".
+std::string row_where(const CardSources& s, const CardRow& row) {
+  return at(s.cards_path, row.line) + "card " + std::to_string(row.number);
+}
 
 // Checks one row's own values; the game rules on the set are the validator's.
-void check_row(const CardRow& row, std::vector<std::string>& errors) {
+void check_row(const CardSources& s, const CardRow& row, std::vector<std::string>& errors) {
   const CardProps& p = row.props;
-  auto fail = [&](const std::string& what) { errors.push_back(row_where(row) + ": " + what); };
+  auto fail = [&](const std::string& what) { errors.push_back(row_where(s, row) + ": " + what); };
   const bool monster = p.type <= CARD_TYPE_MONSTER_LAST;
   for (int stat : {p.atk, p.def}) {
     if (stat < 0 || stat > 5110 || stat % 10 != 0) fail("ATK and DEF must be multiples of 10 from 0 to 5110");
@@ -49,34 +64,35 @@ std::size_t table_records(const CardSources& s) {
   return std::min(s.cards.size() + 1, static_cast<std::size_t>(CARD_INDEX_LIMIT));
 }
 
-void check_index_space(const std::vector<CardRow>& cards, std::vector<std::string>& errors) {
+void check_index_space(const CardSources& s, std::vector<std::string>& errors) {
+  const std::vector<CardRow>& cards = s.cards;
   if (cards.empty() || cards.size() >= CARD_INDEX_LIMIT) {
-    errors.push_back("cards.tsv: " + std::to_string(cards.size()) + " cards, expected 1 to " +
+    errors.push_back(at(s.cards_path, 0) + std::to_string(cards.size()) + " cards, expected 1 to " +
                      std::to_string(CARD_INDEX_LIMIT - 1));
   }
   std::set<int> seen;
   for (std::size_t i = 0; i < cards.size(); ++i) {
     const CardRow& row = cards[i];
     if (row.index != static_cast<int>(i) + 1) {
-      errors.push_back(row_where(row) + ": index " + std::to_string(row.index) + " out of order, expected " +
+      errors.push_back(row_where(s, row) + ": index " + std::to_string(row.index) + " out of order, expected " +
                        std::to_string(i + 1));
     }
     if (row.number <= 0 || row.number >= 2 * CARD_SECOND_PRINTING) {
-      errors.push_back(row_where(row) + ": numbers run from 1 to 3999");
+      errors.push_back(row_where(s, row) + ": numbers run from 1 to 3999");
     } else if (!seen.insert(row.number).second) {
-      errors.push_back(row_where(row) + ": number given twice");
+      errors.push_back(row_where(s, row) + ": number given twice");
     }
     if (row.number >= CARD_SECOND_PRINTING) {
       const CardRow* first = i > 0 ? &cards[i - 1] : nullptr;
       if (!first || first->number != row.number - CARD_SECOND_PRINTING) {
-        errors.push_back(row_where(row) + ": a second printing must follow card " +
+        errors.push_back(row_where(s, row) + ": a second printing must follow card " +
                          std::to_string(row.number - CARD_SECOND_PRINTING) + " directly");
       } else if (card_prop::encode(first->props) != card_prop::encode(row.props) || first->name != row.name ||
                  first->text != row.text) {
-        errors.push_back(row_where(row) + ": a second printing has the name, text and properties of the first");
+        errors.push_back(row_where(s, row) + ": a second printing has the name, text and properties of the first");
       }
     }
-    check_row(row, errors);
+    check_row(s, row, errors);
   }
 }
 
@@ -106,10 +122,12 @@ void check_translations(const CardSources& s, int language, std::vector<std::str
   for (const CardRow& row : s.cards) english.emplace(row.number, &row);
   const CardNameMap names = translated_names(s, language);
   for (const auto& [number, nt] : s.names[static_cast<std::size_t>(language)]) {
-    const std::string where = lang + " card " + std::to_string(number) + ": ";
+    const std::string where =
+        at(s.names_paths[static_cast<std::size_t>(language)], nt.line) + lang + " card " + std::to_string(number) + ": ";
     const auto it = english.find(number);
     if (it == english.end() || number >= CARD_SECOND_PRINTING) {
-      errors.push_back(where + "no card of cards.tsv has this number (a second printing takes its first's row)");
+      errors.push_back(where + "no card of " + s.cards_path +
+                       " has this number (a second printing takes its first's row)");
       continue;
     }
     if (nt.name.empty() || nt.text.empty()) errors.push_back(where + "an empty name or text");
@@ -124,16 +142,21 @@ std::vector<Encoded> encode_cards(const CardSources& s, int language, std::vecto
   const bool complete = s.complete_languages.contains(language);
   check_translations(s, language, errors);
   std::vector<Encoded> out;
+  const std::string& names_path = s.names_paths[static_cast<std::size_t>(language)];
   for (const CardRow& row : s.cards) {
+    const std::string card = lang + " card " + std::to_string(row.number) + ": ";
     NameText nt{row.name, row.text};
+    // The row the name and text come from.
+    std::string where = at(s.cards_path, row.line) + card;
     const auto& translated = s.names[static_cast<std::size_t>(language)];
     if (auto it = translated.find(row.number % CARD_SECOND_PRINTING); it != translated.end()) {
       nt = it->second;
+      where = at(names_path, nt.line) + card;
     } else if (complete && language != LANG_ENGLISH) {
       // A complete language shows no English: the card is left empty.
       if (row.number < CARD_SECOND_PRINTING) {
-        errors.push_back(lang + " " + row_where(row) + ": no name and text in cards_" + lang +
-                         ".tsv (every card of the language must be translated)");
+        errors.push_back(where + "no name and text in " + names_path +
+                         " (every card of the language must be translated)");
       }
       out.push_back({});
       continue;
@@ -141,9 +164,9 @@ std::vector<Encoded> encode_cards(const CardSources& s, int language, std::vecto
     auto name = encode_utf8(nt.name, table_code_page(language));
     auto text = encode_utf8(nt.text, table_code_page(language));
     if (!name || !text) {
-      errors.push_back(lang + " " + row_where(row) + ": a character of the name or text that the language's code page cannot hold");
+      errors.push_back(where + "a character of the name or text that the language's code page cannot hold");
     } else if (name->size() >= static_cast<std::size_t>(CARD_NAME_SIZE)) {
-      errors.push_back(lang + " " + row_where(row) + ": the name \"" + nt.name + "\" is longer than 63 bytes (" +
+      errors.push_back(where + "the name \"" + nt.name + "\" is longer than 63 bytes (" +
                        std::to_string(name->size()) + " in the language's code page)");
     }
     out.push_back({name.value_or(""), text.value_or("")});
@@ -203,17 +226,18 @@ void language_tables(const CardSources& s, int language, CardTableFiles& files, 
   const auto& english = s.texts[LANG_ENGLISH];
   const auto& own = s.texts[static_cast<std::size_t>(language)];
   const std::string lang(kLanguageSuffixes[static_cast<std::size_t>(language)]);
-  check_game_texts(english, own, lang, errors);
+  const std::string texts = at(s.texts_paths[static_cast<std::size_t>(language)], 0);
+  check_game_texts(english, own, texts + lang, errors);
   const int last_id = english.empty() ? 0 : english.rbegin()->first;
   std::vector<std::optional<std::string>> dlg(static_cast<std::size_t>(last_id) + 1);
   for (const auto& [id, text] : own) {
     if (!english.contains(id)) {
-      errors.push_back(lang + " text " + std::to_string(id) + ": has no English text");
+      errors.push_back(texts + lang + " text " + std::to_string(id) + ": has no English text");
       continue;
     }
     dlg[static_cast<std::size_t>(id)] = encode_utf8(text, table_code_page(language));
     if (!dlg[static_cast<std::size_t>(id)]) {
-      errors.push_back(lang + " text " + std::to_string(id) + ": a character the language's code page cannot hold");
+      errors.push_back(texts + lang + " text " + std::to_string(id) + ": a character the language's code page cannot hold");
     }
   }
   Bytes dlg_indx, dlg_text;
@@ -233,28 +257,31 @@ void language_tables(const CardSources& s, int language, CardTableFiles& files, 
 CardSources read_card_sources(const std::filesystem::path& folder, std::vector<std::string>& errors) {
   CardSources s;
   s.complete_languages.insert(kCompleteCardLanguages.begin(), kCompleteCardLanguages.end());
-  if (auto content = read_text_file(folder / "cards.tsv")) {
-    s.cards = parse_card_rows(*content, "cards.tsv", errors);
+  s.cards_path = (folder / "cards.tsv").string();
+  if (auto content = read_text_file(s.cards_path)) {
+    s.cards = parse_card_rows(*content, s.cards_path, errors);
   } else {
-    errors.push_back((folder / "cards.tsv").string() + ": cannot be read");
+    errors.push_back(s.cards_path + ": cannot be read");
   }
   for (int lang = 0; lang < LANG_COUNT; ++lang) {
-    const std::string suffix(kLanguageSuffixes[static_cast<std::size_t>(lang)]);
-    const std::string names_file = "cards_" + suffix + ".tsv", texts_file = "texts_" + suffix + ".tsv";
-    if (auto content = read_text_file(folder / names_file)) {
-      s.names[static_cast<std::size_t>(lang)] = parse_card_translations(*content, names_file, errors);
+    const auto at = static_cast<std::size_t>(lang);
+    const std::string suffix(kLanguageSuffixes[at]);
+    s.names_paths[at] = (folder / ("cards_" + suffix + ".tsv")).string();
+    s.texts_paths[at] = (folder / ("texts_" + suffix + ".tsv")).string();
+    if (auto content = read_text_file(s.names_paths[at])) {
+      s.names[at] = parse_card_translations(*content, s.names_paths[at], errors);
     }
-    if (auto content = read_text_file(folder / texts_file)) {
-      s.texts[static_cast<std::size_t>(lang)] = parse_game_texts(*content, texts_file, errors);
+    if (auto content = read_text_file(s.texts_paths[at])) {
+      s.texts[at] = parse_game_texts(*content, s.texts_paths[at], errors);
     } else if (lang == LANG_ENGLISH) {
-      errors.push_back((folder / texts_file).string() + ": cannot be read");
+      errors.push_back(s.texts_paths[at] + ": cannot be read");
     }
   }
   return s;
 }
 
 CardTableFiles compile_card_tables(const CardSources& s, std::vector<std::string>& errors) {
-  check_index_space(s.cards, errors);
+  check_index_space(s, errors);
   CardTableFiles files;
   const std::size_t n = table_records(s);
   Bytes id(n * 2, 0), intid(CARD_NUMBER_COUNT * 2, 0), pack(n * 2, 0), prop(n * 4, 0);
@@ -271,6 +298,19 @@ CardTableFiles compile_card_tables(const CardSources& s, std::vector<std::string
   files[card_fixed_table_path(FixedTable::kPack)] = std::move(pack);
   files[card_fixed_table_path(FixedTable::kProp)] = std::move(prop);
   for (int lang = 0; lang < LANG_COUNT; ++lang) language_tables(s, lang, files, errors);
+  return files;
+}
+
+std::optional<CardTableFiles> compile_card_folder(const std::filesystem::path& folder,
+                                                  std::vector<std::string>& errors) {
+  const std::size_t before = errors.size();
+  const CardSources sources = read_card_sources(folder, errors);
+  if (errors.size() != before) {
+    errors.push_back(folder.string() + ": the checks across the rows and tables wait until the rows above are mended");
+    return std::nullopt;
+  }
+  CardTableFiles files = compile_card_tables(sources, errors);
+  if (errors.size() != before) return std::nullopt;
   return files;
 }
 

@@ -13,10 +13,11 @@ const std::vector<std::string_view> kSubtypeKeywords = {"-", "counter", "field",
 
 namespace {
 
-using RowFn = std::function<void(const std::vector<std::string_view>& cols, const std::string& where)>;
+using RowFn = std::function<void(const std::vector<std::string_view>& cols, const std::string& where, int line)>;
 
 // Calls `fn` for each row that is not blank, a "#" comment or the header
-// (a first row whose first column is not a number).
+// (a first row whose first column is not a number), up to the first row of
+// another number of columns.
 void for_each_row(std::string_view content, const std::string& file, std::size_t columns,
                   std::vector<std::string>& errors, const RowFn& fn) {
   int line_no = 0;
@@ -40,10 +41,11 @@ void for_each_row(std::string_view content, const std::string& file, std::size_t
     first = false;
     if (header) continue;
     if (cols.size() != columns) {
-      errors.push_back(where + ": " + std::to_string(cols.size()) + " columns, expected " + std::to_string(columns));
-      continue;
+      errors.push_back(where + ": " + std::to_string(cols.size()) + " columns, expected " + std::to_string(columns) +
+                       ": the table is read no further");
+      return;
     }
-    fn(cols, where);
+    fn(cols, where, line_no);
   }
 }
 
@@ -63,8 +65,9 @@ int keyword_value(const std::vector<std::string_view>& keywords, std::string_vie
 
 std::vector<CardRow> parse_card_rows(std::string_view content, const std::string& file, std::vector<std::string>& errors) {
   std::vector<CardRow> rows;
-  for_each_row(content, file, 12, errors, [&](const std::vector<std::string_view>& c, const std::string& where) {
+  for_each_row(content, file, 12, errors, [&](const std::vector<std::string_view>& c, const std::string& where, int line) {
     CardRow row;
+    row.line = line;
     auto fail = [&](const std::string& what) { errors.push_back(where + ": " + what); };
     if (!parse_int(c[0], row.index)) return fail("bad index");
     if (!parse_int(c[1], row.number)) return fail("bad number");
@@ -105,10 +108,10 @@ std::vector<CardRow> parse_card_rows(std::string_view content, const std::string
 std::map<int, NameText> parse_card_translations(std::string_view content, const std::string& file,
                                                 std::vector<std::string>& errors) {
   std::map<int, NameText> out;
-  for_each_row(content, file, 3, errors, [&](const std::vector<std::string_view>& c, const std::string& where) {
+  for_each_row(content, file, 3, errors, [&](const std::vector<std::string_view>& c, const std::string& where, int line) {
     int number = 0;
     if (!parse_int(c[0], number)) return errors.push_back(where + ": bad number");
-    if (!out.emplace(number, NameText{std::string(c[1]), std::string(c[2])}).second) {
+    if (!out.emplace(number, NameText{std::string(c[1]), std::string(c[2]), line}).second) {
       errors.push_back(where + ": number " + std::to_string(number) + " given twice");
     }
   });
@@ -118,7 +121,7 @@ std::map<int, NameText> parse_card_translations(std::string_view content, const 
 std::map<int, std::string> parse_game_texts(std::string_view content, const std::string& file,
                                             std::vector<std::string>& errors) {
   std::map<int, std::string> out;
-  for_each_row(content, file, 2, errors, [&](const std::vector<std::string_view>& c, const std::string& where) {
+  for_each_row(content, file, 2, errors, [&](const std::vector<std::string_view>& c, const std::string& where, int) {
     int id = 0;
     if (!parse_int(c[0], id) || id < 0 || id >= 0x20000) return errors.push_back(where + ": bad text id");
     if (!out.emplace(id, std::string(c[1])).second) {

@@ -10,6 +10,7 @@
 #include "engine/cards/card_prop.h"
 
 struct CardRow {
+  int line = 0;  // of its table; 0 for a row made elsewhere
   int index = 0;
   int number = 0;
   CardProps props;
@@ -21,6 +22,7 @@ struct CardRow {
 struct NameText {
   std::string name;
   std::string text;
+  int line = 0;  // of its table; 0 for a row made elsewhere
 };
 
 // Keywords of the type, attribute, kind and subtype columns; position = value.
@@ -29,7 +31,10 @@ extern const std::vector<std::string_view> kAttributeKeywords;  // "-", then 1-6
 extern const std::vector<std::string_view> kKindKeywords;       // "normal" .. "ritual"
 extern const std::vector<std::string_view> kSubtypeKeywords;    // "-", "counter" .. "ritual"
 
-// Every parser appends "file:line: problem" lines to `errors`.
+// Every parser appends "file:line: problem" lines to `errors`. A row with
+// another number of columns than the table's stops the table there: the rows
+// after it are not read (a field left out or a tab too many is no fault of
+// each row after it).
 std::vector<CardRow> parse_card_rows(std::string_view content, const std::string& file, std::vector<std::string>& errors);
 // "number<TAB>name<TAB>text" rows of a translated card list.
 std::map<int, NameText> parse_card_translations(std::string_view content, const std::string& file,

@@ -40,6 +40,9 @@ const char* card_sources() {
   return dir ? dir : ZANTRI_CARD_SOURCES;
 }
 
+// A table of the card sources by the path its problems name it by.
+std::string source_table(const char* name) { return (std::filesystem::path(card_sources()) / name).string(); }
+
 class BuiltTables : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -346,7 +349,8 @@ TEST(CardSourceParser, ReportsBadRows) {
       "1\t5\tknight\tgale\t4\tnormal\t-\t1000\t800\t0,2\tA\tB\n"
       "2\t6\tdragon\tgale\t4\tnormal\t-\t1000\t800\t0\tA\tB\n"
       "3\t7\tspell\t-\t0\tnormal\tfield\t0\t0\t0\tA\tB\n"
-      "4\t8\ttrap\t-\t0\t-\tcounter\t0\t0\t-\tA\n",
+      "4\t8\ttrap\t-\t0\t-\tcounter\t0\t0\t-\tA\n"
+      "5\t9\tdragon\tgale\t4\tnormal\t-\t1000\t800\t0\tA\tB\n",
       "cards.tsv", errors);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].packs, 0b101);
@@ -354,7 +358,7 @@ TEST(CardSourceParser, ReportsBadRows) {
   ASSERT_EQ(errors.size(), 3u);
   EXPECT_EQ(errors[0], "cards.tsv:4: unknown type 'dragon'");
   EXPECT_EQ(errors[1], "cards.tsv:5: only monsters have a kind");
-  EXPECT_EQ(errors[2], "cards.tsv:6: 11 columns, expected 12");
+  EXPECT_EQ(errors[2], "cards.tsv:6: 11 columns, expected 12: the table is read no further");
 }
 
 TEST(CodePage, EncodesThroughTheHost) {
@@ -557,9 +561,9 @@ TEST(CardTranslations, KeepQuotedNamesMarkupAndEveryCard) {
 TEST(CardTranslations, TheCompilerRefusesRowsOfNoCardAndLongNames) {
   const BrokenSource cases[] = {
       {"a row for a second printing", [](CardSources& s) { s.names[LANG_GERMAN][engine::card_number_value(card::kFusionSylvan2950Reprint)] = {"Laternenaal", "x"}; },
-       "GER card 2014: no card of cards.tsv"},
+       "GER card 2014: no card of " + source_table("cards.tsv")},
       {"a row for no card", [](CardSources& s) { s.names[LANG_FRENCH][1999] = {"Rien", "x"}; },
-       "FRA card 1999: no card of cards.tsv"},
+       "FRA card 1999: no card of " + source_table("cards.tsv")},
       {"a name of 64 bytes in the Western page",
        [](CardSources& s) {
          std::string name;
@@ -579,12 +583,12 @@ TEST(CardTranslations, TheCompilerRefusesRowsOfNoCardAndLongNames) {
          s.complete_languages.insert(LANG_FRENCH);
          s.names[LANG_FRENCH].clear();
        },
-       "FRA card 1: no name and text in cards_FRA.tsv"},
+       "FRA card 1: no name and text in " + source_table("cards_FRA.tsv")},
       {"a Spanish name of 64 bytes in the Western page (its n with tilde is one byte there)",
        [](CardSources& s) { s.names[LANG_SPANISH][1].name = std::string(40, 'a') + "\xC3\xB1" + std::string(23, 'a'); },
        "SPA card 1: the name"},
       {"a Japanese card left out", [](CardSources& s) { s.names[LANG_JAPANESE].erase(2); },
-       "JPN card 2: no name and text in cards_JPN.tsv"},
+       "JPN card 2: no name and text in " + source_table("cards_JPN.tsv")},
   };
   for (const BrokenSource& c : cases) {
     std::vector<std::string> errors;

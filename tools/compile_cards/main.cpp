@@ -11,9 +11,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<std::string> errors;
-  const CardSources sources = read_card_sources(argv[1], errors);
-  const CardTableFiles files = compile_card_tables(sources, errors);
-  if (errors.empty()) write_card_tables(argv[2], files, errors);
+  if (const auto files = compile_card_folder(argv[1], errors)) write_card_tables(argv[2], *files, errors);
   for (const auto& e : errors) std::cerr << "compile_cards: " << WithHostPaths(e) << '\n';
   return errors.empty() ? 0 : 1;
 }

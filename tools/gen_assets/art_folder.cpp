@@ -92,6 +92,7 @@ std::optional<std::vector<GeneratedFile>> BuildArtFolder(const std::string& fold
   const std::size_t errorsBefore = errors->size();
   std::vector<Recipe> recipes;
   TemplateFields words;
+  bool wordsRead = true;
   for (const os::FolderEntry& entry : *entries) {
     if (entry.isFolder) continue;
     if (entry.name == kRecipe) {
@@ -99,8 +100,16 @@ std::optional<std::vector<GeneratedFile>> BuildArtFolder(const std::string& fold
     } else if (EndsWith(entry.name, kRecipeSuffix)) {
       recipes.push_back({entry.name, entry.name.substr(0, entry.name.size() - kRecipeSuffix.size()) + ".txt"});
     } else if (entry.name == kWords) {
+      const std::size_t before = errors->size();
       ReadWords(JoinProgramPath(folder, entry.name), &words, errors);
+      wordsRead = errors->size() == before;
     }
+  }
+  // Words cut short would leave every picture that uses a word after the
+  // fault without it: the fault is told alone.
+  if (!wordsRead) {
+    errors->push_back(folder + ": the pictures wait until the lines above are mended");
+    return std::nullopt;
   }
   if (recipes.empty()) errors->push_back(folder + ": no slots.txt or NAME.slots.txt");
 
@@ -156,7 +165,7 @@ std::optional<std::vector<GeneratedFile>> BuildArtFolder(const std::string& fold
           const std::string prefix = slot.with.substr(start, end - start);
           if (fields.CopyPrefixed("word." + prefix + ".", "this.") == 0) {
             errors->push_back(recipePath + ":" + std::to_string(slot.line) + ": with=" + prefix +
-                              " names no word of " + std::string(kWords));
+                              " names no word of " + JoinProgramPath(folder, kWords));
             wordsMissing = true;
             break;
           }

@@ -10,6 +10,7 @@
 
 #include "platform/os/fake/temp_folder.h"
 #include "shell/language/language.h"
+#include "tools/gen_assets/generated_files.h"
 #include "tools/gen_assets/generated_pictures.h"
 #include "tools/gen_assets/language_words.h"
 #include "tools/tool_paths.h"
@@ -338,11 +339,9 @@ TEST(LanguageWords, EveryTableNamesTheSameKeys) {
   auto tables = ColourWordTables();
   tables[LANG_GERMAN] += "extra\tnur hier\n";
   tables[LANG_ITALIAN] = "shade\t050505\nshade\t050506\n";
-  tables[LANG_SPANISH] += "no tab here\n";
   EXPECT_FALSE(ParseLanguageWords(tables, &errors));
   const char* expected[] = {
       "words_ITA.tsv: \"shade\" is given twice",
-      "words_SPA.tsv:3: a word line is KEY, a tab, then the text",
       "words_JPN.tsv: \"extra\" is missing",
       "words_ENG.tsv: \"extra\" is missing",
       "words_FRA.tsv: \"extra\" is missing",
@@ -352,7 +351,23 @@ TEST(LanguageWords, EveryTableNamesTheSameKeys) {
     for (const std::string& e : errors) found = found || e.find(line) != std::string::npos;
     EXPECT_TRUE(found) << line;
   }
-  EXPECT_EQ(errors.size(), 7u);  // GER has it; ITA and SPA miss it too
+  EXPECT_EQ(errors.size(), 6u);  // GER has it; ITA and SPA miss it too
+}
+
+// A malformed line ends its table and is told alone: the keys it and the
+// lines after it hold are not told missing, nor a second malformed line.
+TEST(LanguageWords, AMalformedLineIsOneError) {
+  std::vector<std::string> errors;
+  auto tables = ColourWordTables();
+  tables[LANG_SPANISH] = "# a comment\nshade 060606\nno tab here\n";
+  tables[LANG_GERMAN] += "extra\tnur hier\n";
+  const std::string folder = JoinProgramPath("/src", "words");
+  EXPECT_FALSE(ParseLanguageWords(tables, &errors, folder));
+  const std::vector<std::string> expected = {
+      JoinProgramPath(folder, "words_SPA.tsv") +
+          ":2: a word line is KEY, a tab, then the text: the table is read no further",
+      folder + ": the check that every table names the same keys waits until the lines above are mended"};
+  EXPECT_EQ(errors, expected);
 }
 
 // The real tables under data/words/ agree, and hold Japanese for Japanese.

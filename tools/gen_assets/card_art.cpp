@@ -396,7 +396,7 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
     return std::nullopt;
   }
   const PartRow* palette =
-      palettes[ArtRandom(static_cast<std::uint64_t>(card.number), kSaltPalette).Next() % palettes.size()];
+      palettes[ArtRandom(static_cast<std::uint64_t>(engine::card_number_value(card.number)), kSaltPalette).Next() % palettes.size()];
 
   TemplateFields f;
   f.Merge(kind->fields);
@@ -421,17 +421,17 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
   f.SetText("subtype_suffix", !card.monster && card.subtypeKey != "normal" ? " / " + Label(*subtype) : "");
 
   // The art window's placements.
-  ArtRandom sky(static_cast<std::uint64_t>(card.number), kSaltSky);
+  ArtRandom sky(static_cast<std::uint64_t>(engine::card_number_value(card.number)), kSaltSky);
   f.SetNumber("art.sun_x", sky.Uniform(18, kArtWidth - 18));
   f.SetNumber("art.sun_y", sky.Uniform(14, 40));
   const double sunRadius = sky.Uniform(9, 16);
   f.SetNumber("art.sun_r", sunRadius);
   f.SetNumber("art.halo_r", sunRadius * 2.4);
   f.SetNumber("art.spin", sky.Uniform(0, 360));
-  ArtRandom ridges(static_cast<std::uint64_t>(card.number), kSaltRidges);
+  ArtRandom ridges(static_cast<std::uint64_t>(engine::card_number_value(card.number)), kSaltRidges);
   f.Set("art.ridge_far", RidgePath(ridges, kArtWidth, kArtHeight, 66, 12));
   f.Set("art.ridge_near", RidgePath(ridges, kArtWidth, kArtHeight, 92, 6));
-  ArtRandom figure(static_cast<std::uint64_t>(card.number), kSaltFigure);
+  ArtRandom figure(static_cast<std::uint64_t>(engine::card_number_value(card.number)), kSaltFigure);
   const double scale = figure.Uniform(0.78, 0.98);
   const double flip = figure.Next() & 1 ? -1.0 : 1.0;
   f.SetNumber("art.fig_x", kArtWidth / 2 + figure.Uniform(-12, 12));
@@ -441,7 +441,7 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
   f.SetNumber("art.fig_scale", scale);
 
   // Fragments: figure or icon, scatter, stars, pips, emblem.
-  const std::uint64_t pick = ArtRandom(static_cast<std::uint64_t>(card.number), kSaltPick).Next();
+  const std::uint64_t pick = ArtRandom(static_cast<std::uint64_t>(engine::card_number_value(card.number)), kSaltPick).Next();
   if (card.monster) {
     auto figureText = MonsterFigure(card, pick, f, error);
     if (!figureText) {
@@ -483,7 +483,7 @@ std::optional<TemplateFields> CardArtKit::CardFields(const CardFacts& card, std:
       *error = which + ": no fragment parts/scatter/" + scatterName + ".svg";
       return std::nullopt;
     }
-    ArtRandom spots(static_cast<std::uint64_t>(card.number), kSaltScatter);
+    ArtRandom spots(static_cast<std::uint64_t>(engine::card_number_value(card.number)), kSaltScatter);
     for (int i = 0; i < scatterCount; ++i) {
       TemplateFields own = f;
       own.SetNumber("x", spots.Uniform(2, kArtWidth - 2));

@@ -282,8 +282,10 @@ std::optional<std::vector<SupportCard>> ParseSupportCards(std::string_view text,
     const auto number = ParseInteger(row.cells[0]);
     const auto tier = ParseInteger(row.cells[1]);
     card.fits = row.cells[2];
-    const auto found =
-        std::find_if(cards.begin(), cards.end(), [&](const CardFacts& c) { return number && engine::card_number_value(c.number) == *number; });
+    const bool numbered = number && *number > 0 && *number <= 0xFFFF;
+    const auto found = std::find_if(cards.begin(), cards.end(), [&](const CardFacts& c) {
+      return numbered && c.number == engine::card_number_from(static_cast<engine::u16>(*number));
+    });
     std::string problem;
     if (found == cards.end()) {
       problem = "no card has the number " + std::string(row.cells[0]);
@@ -502,6 +504,7 @@ bool BuildDeckGroup(std::string_view name, const std::string& sourceRoot, const 
     deck.extra_count = static_cast<std::uint16_t>(lists->extra.size());
     SaveArchive archive(lookup, rules, slots);
     const std::string path = JoinProgramPath(dataFolder, std::string(kDeckFolder) + "/" + recipe.FileName(table));
+    NoteWrittenFile(path);
     if (!os::CreateFolder(JoinProgramPath(dataFolder, kDeckFolder)) ||
         archive.WriteDeckFile(SaveArchive::kOpponentDeck, path, InstallStamp{}) != 0) {
       errors->push_back(path + ": cannot be written");

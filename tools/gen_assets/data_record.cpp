@@ -1,5 +1,6 @@
 #include "tools/gen_assets/data_record.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
 
@@ -44,6 +45,24 @@ std::optional<std::string> ReadWhole(const std::string& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// The files below the folder (path below the data folder) that `recorded`
+// does not hold.
+bool AddUnrecordedFiles(std::string_view dataFolder, const std::string& folder, const std::set<std::string>& recorded,
+                        std::vector<std::string>& unrecorded) {
+  const auto entries = os::ListFolder(JoinProgramPath(dataFolder, folder));
+  if (!entries) return false;
+  bool ok = true;
+  for (const os::FolderEntry& entry : *entries) {
+    const std::string path = folder + "/" + entry.name;
+    if (entry.isFolder) {
+      ok = AddUnrecordedFiles(dataFolder, path, recorded, unrecorded) && ok;
+    } else if (!recorded.contains(path)) {
+      unrecorded.push_back(path);
+    }
+  }
+  return ok;
+}
+
 bool Touch(const std::string& path) {
   static constexpr std::uint8_t kMark[] = {'\n'};
   return os::WriteFileAtomically(path, kMark);
@@ -85,6 +104,51 @@ std::optional<std::vector<std::string>> ChangedRecordedFiles(const std::string& 
   return changed;
 }
 
+RecordedPaths ReadRecordedPaths(const std::vector<RecordedStep>& steps) {
+  RecordedPaths recorded;
+  for (const RecordedStep& step : steps) {
+    const auto text = ReadWhole(step.record);
+    // A step that wrote nothing holds no file.
+    if (text && text->empty()) continue;
+    const auto files = text ? ParseInstalledList(*text, "") : std::nullopt;
+    if (!files) {
+      ++recorded.unread;
+      continue;
+    }
+    for (const InstalledFile& file : *files) recorded.paths.insert(file.path);
+  }
+  return recorded;
+}
+
+std::optional<std::vector<std::string>> UnrecordedFiles(const std::set<std::string>& recorded,
+                                                        std::string_view dataFolder) {
+  std::set<std::string> folders;
+  for (const std::string& path : recorded) {
+    const std::size_t slash = path.find('/');
+    if (slash != std::string::npos) folders.insert(path.substr(0, slash));
+  }
+  std::vector<std::string> unrecorded;
+  bool ok = true;
+  for (const std::string& folder : folders) ok = AddUnrecordedFiles(dataFolder, folder, recorded, unrecorded) && ok;
+  if (!ok) return std::nullopt;
+  std::sort(unrecorded.begin(), unrecorded.end());
+  return unrecorded;
+}
+
+std::optional<std::vector<InstalledFile>> RecordedInstalledFiles(const std::vector<RecordedStep>& steps,
+                                                                 std::string_view dataFolder,
+                                                                 std::vector<std::string>* leftOut) {
+  auto files = ListInstalledFiles(dataFolder);
+  if (!files) return std::nullopt;
+  const RecordedPaths recorded = ReadRecordedPaths(steps);
+  std::erase_if(*files, [&](const InstalledFile& file) {
+    if (recorded.paths.contains(file.path)) return false;
+    leftOut->push_back(file.path);
+    return true;
+  });
+  return files;
+}
+
 std::optional<std::vector<RecordedStep>> ParseRecordedSteps(std::string_view text) {
   std::vector<RecordedStep> steps;
   for (const SourceLine& line : SourceLines(text)) {
@@ -114,6 +178,19 @@ bool CheckRecordedSteps(const std::vector<RecordedStep>& steps, std::string_view
       std::fprintf(stderr, "data: %s cannot be written\n", WithHostPaths(step.witness).c_str());
       whole = false;
     }
+  }
+  // Until every step has run, a step's files may stand in no record yet.
+  const RecordedPaths recorded = ReadRecordedPaths(steps);
+  if (recorded.unread > 0) return whole;
+  const auto unrecorded = UnrecordedFiles(recorded.paths, dataFolder);
+  if (!unrecorded) {
+    std::fprintf(stderr, "data: a folder of %s cannot be read\n", WithHostPaths(std::string(dataFolder)).c_str());
+    return false;
+  }
+  for (const std::string& file : *unrecorded) {
+    std::fprintf(stderr, "data: %s is in no record of the build: no step made it%s\n", file.c_str(),
+                 repair ? " (left where it is: remove it)" : "");
+    whole = false;
   }
   return whole;
 }

@@ -9,9 +9,12 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/files/installed_files.h"
 
 // Writes the record (program path) of the named files, paths below the data
 // folder (program path) with "/" between their parts; a folder named stands
@@ -36,8 +39,37 @@ struct RecordedStep {
 // witness parted by a tab. Nothing when a line is not such a line.
 std::optional<std::vector<RecordedStep>> ParseRecordedSteps(std::string_view text);
 
-// Checks every step's files. With `repair`, each step with a changed file
-// gets a new witness (and a step without a witness its first one), which the
-// build's rules for the step depend on. The changed files are named on
-// standard error either way; true when none was changed.
+// The paths below the data folder that the steps' records hold; `unread`
+// counts the steps whose record is missing or cannot be read (a step that
+// has not run yet, or must run again).
+struct RecordedPaths {
+  std::set<std::string> paths;
+  int unread = 0;
+};
+RecordedPaths ReadRecordedPaths(const std::vector<RecordedStep>& steps);
+
+// Every file of the folders the steps write into (the first folder of each
+// recorded path and every folder below it: Vask/, Audio/) that no record
+// holds, as a path below the data folder, in byte order: a file a test, a
+// program or a person put into the tree, or one that a step made once and
+// makes no more. The data folder's own files (the build's stamps beside the
+// tree) are none of them. Nothing when a folder cannot be read.
+std::optional<std::vector<std::string>> UnrecordedFiles(const std::set<std::string>& recorded,
+                                                        std::string_view dataFolder);
+
+// The list of the files the tree installs (Vask/contents.lst, which the game
+// checks its data against): every file below Vask that a record holds, the
+// list itself left out. Each file there that no record holds is left out too
+// and named in `leftOut`. Nothing when a folder or a file cannot be read.
+std::optional<std::vector<InstalledFile>> RecordedInstalledFiles(const std::vector<RecordedStep>& steps,
+                                                                 std::string_view dataFolder,
+                                                                 std::vector<std::string>* leftOut);
+
+// Checks every step's files, and names every file of their folders that no
+// record holds (once every step has its record). With `repair`, each step
+// with a changed file gets a new witness (and a step without a witness its
+// first one), which the build's rules for the step depend on; a file no
+// record holds is named and left where it is (the build removes no file it
+// did not make). The files are named on standard error either way; true when
+// none was changed and none is held by no record.
 bool CheckRecordedSteps(const std::vector<RecordedStep>& steps, std::string_view dataFolder, bool repair);

@@ -146,6 +146,71 @@ TEST_F(DataRecordTest, OnlyTheStepOfAChangedFileRunsAgain) {
   EXPECT_GT(fs::last_write_time(build.Host("sound.witness")), past);
 }
 
+// A file put into the folders the steps write into, at any depth, is named,
+// by the check and by the list of the installed files, which leaves it out;
+// the build's files beside the tree, a folder no step writes into and the
+// list itself are not. Before every step has its record, the check names
+// none (a step that has not run has written files of no record yet).
+TEST_F(DataRecordTest, EveryFileNoRecordHoldsIsNamed) {
+  const std::vector<RecordedStep> steps = {{build.Program("vask.stamp"), build.Program("vask.witness")},
+                                           {build.Program("sound.stamp"), build.Program("sound.witness")}};
+  struct Case {
+    const char* name;
+    const char* file;
+    bool named;
+  };
+  const Case cases[] = {
+      // Planted faults.
+      {"a file beside a built one", "Vask/y/title/title.txt.bak", true},
+      {"a file in a folder of no built file", "Vask/y/planted_new_file.txt", true},
+      {"a file in a new folder", "Vask/y/new/back.bmp", true},
+      {"a file beside a sound", "Audio/Pell/English/Internal/se_ng.wav", true},
+      // Controls.
+      {"a file of the build beside the tree", "vask.stamp", false},
+      {"a file of a folder no step writes into", "Notes/readme.txt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(data.Host(c.file), "planted");
+    const auto unrecorded = UnrecordedFiles(ReadRecordedPaths(steps).paths, data.programPath());
+    ASSERT_TRUE(unrecorded);
+    EXPECT_EQ(*unrecorded, c.named ? std::vector<std::string>{c.file} : std::vector<std::string>{});
+    EXPECT_EQ(CheckRecordedSteps(steps, data.programPath(), false), !c.named);
+    std::vector<std::string> leftOut;
+    const auto listed = RecordedInstalledFiles(steps, data.programPath(), &leftOut);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->size(), 3u);
+    const bool belowVask = std::string_view(c.file).starts_with("Vask/");
+    EXPECT_EQ(leftOut, belowVask ? std::vector<std::string>{c.file} : std::vector<std::string>{});
+    fs::remove(data.Host(c.file));
+  }
+
+  // The list itself, made and recorded as the build does.
+  Write(data.Host(std::string(kInstalledListPath)), "list");
+  std::vector<std::string> errors;
+  ASSERT_TRUE(WriteDataRecord(build.Program("list.stamp"), data.programPath(), {std::string(kInstalledListPath)},
+                              &errors));
+  std::vector<RecordedStep> withList = steps;
+  withList.push_back({build.Program("list.stamp"), build.Program("list.witness")});
+  EXPECT_TRUE(CheckRecordedSteps(withList, data.programPath(), false));
+  std::vector<std::string> leftOut;
+  EXPECT_EQ(RecordedInstalledFiles(withList, data.programPath(), &leftOut)->size(), 3u);
+  EXPECT_TRUE(leftOut.empty());
+
+  // A step that wrote nothing holds no file, and the others' files are still
+  // looked at.
+  ASSERT_TRUE(WriteDataRecord(build.Program("empty.stamp"), data.programPath(), {}, &errors));
+  withList.push_back({build.Program("empty.stamp"), build.Program("empty.witness")});
+  EXPECT_EQ(ReadRecordedPaths(withList).unread, 0);
+  Write(data.Host("Audio/Pell/English/Internal/se_ng.wav"), "planted");
+  EXPECT_FALSE(CheckRecordedSteps(withList, data.programPath(), false));
+
+  // A step that has not run yet.
+  withList.push_back({build.Program("none.stamp"), build.Program("none.witness")});
+  EXPECT_EQ(ReadRecordedPaths(withList).unread, 1);
+  EXPECT_TRUE(CheckRecordedSteps(withList, data.programPath(), false));
+}
+
 TEST(RecordedSteps, TheListOfStepsIsReadLineByLine) {
   const auto steps = ParseRecordedSteps("/b/data/a.stamp\t/b/data/witness/a.stamp.witness\n/b/c.stamp\t/b/c.w\n");
   ASSERT_TRUE(steps);

@@ -66,8 +66,10 @@ std::vector<std::string>& WrittenFiles() {
 
 std::vector<std::string> TakeWrittenFiles() { return std::exchange(WrittenFiles(), {}); }
 
+void NoteWrittenFile(const std::string& path) { WrittenFiles().push_back(path); }
+
 bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::vector<std::string>* errors) {
-  WrittenFiles().push_back(path);
+  NoteWrittenFile(path);
   std::string parent = path;
   RemoveLastPathComponent(parent);
   if (!os::CreateFolder(parent) || !os::WriteFileAtomically(path, bytes)) {

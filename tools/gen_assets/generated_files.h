@@ -51,9 +51,12 @@ bool WriteFilesBelow(const std::string& folder, const std::vector<GeneratedFile>
 bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::vector<std::string>* errors);
 
 // The program paths of the files written so far by WriteFile and
-// WriteFilesBelow, which the run hands over to the build's record; the list
-// starts empty again.
+// WriteFilesBelow, and of those NoteWrittenFile names, which the run hands
+// over to the build's record; the list starts empty again.
 std::vector<std::string> TakeWrittenFiles();
+// A file (program path) another writer put into the data tree (the decks,
+// through the save archive's writer), for the build's record.
+void NoteWrittenFile(const std::string& path);
 
 // "a/b" joined to a program folder with "\".
 std::string JoinProgramPath(std::string_view folder, std::string_view relative);

@@ -14,8 +14,8 @@ std::vector<std::pair<std::string, std::string>> ParseWordLines(std::string_view
     const std::size_t tab = line.text.find('\t');
     if (tab == std::string_view::npos || tab == 0) {
       errors->push_back(std::string(label) + ":" + std::to_string(line.number) +
-                        ": a word line is KEY, a tab, then the text");
-      continue;
+                        ": a word line is KEY, a tab, then the text: the table is read no further");
+      break;
     }
     words.emplace_back(std::string(line.text.substr(0, tab)), std::string(line.text.substr(tab + 1)));
   }
@@ -27,27 +27,38 @@ std::string WordTableName(int language) {
 }
 
 std::optional<LanguageWords> ParseLanguageWords(const std::array<std::string, LANG_COUNT>& texts,
-                                                std::vector<std::string>* errors) {
+                                                std::vector<std::string>* errors, std::string_view folder) {
   const std::size_t errorsBefore = errors->size();
   LanguageWords out;
   std::array<std::set<std::string>, LANG_COUNT> keys;
+  std::array<std::string, LANG_COUNT> labels;
+  bool malformed = false;
   for (int language = 0; language < LANG_COUNT; ++language) {
     const auto index = static_cast<std::size_t>(language);
-    const std::string label = WordTableName(language);
-    for (auto& [key, text] : ParseWordLines(texts[index], label, errors)) {
+    labels[index] = folder.empty() ? WordTableName(language) : JoinProgramPath(folder, WordTableName(language));
+    const std::size_t before = errors->size();
+    const auto lines = ParseWordLines(texts[index], labels[index], errors);
+    malformed = malformed || errors->size() != before;
+    for (auto& [key, text] : lines) {
       if (!keys[index].insert(key).second) {
-        errors->push_back(label + ": \"" + key + "\" is given twice");
+        errors->push_back(labels[index] + ": \"" + key + "\" is given twice");
         continue;
       }
       out[index].SetText("word." + key, text);
     }
+  }
+  if (malformed) {
+    errors->push_back((folder.empty() ? std::string(kWordsFolder) : std::string(folder)) +
+                      ": the check that every table names the same keys waits until the lines above are mended");
+    return std::nullopt;
   }
   std::set<std::string> every;
   for (const auto& table : keys) every.insert(table.begin(), table.end());
   for (int language = 0; language < LANG_COUNT; ++language) {
     for (const std::string& key : every) {
       if (!keys[static_cast<std::size_t>(language)].contains(key)) {
-        errors->push_back(WordTableName(language) + ": \"" + key + "\" is missing (another language has it)");
+        errors->push_back(labels[static_cast<std::size_t>(language)] + ": \"" + key +
+                          "\" is missing (another language has it)");
       }
     }
   }
@@ -65,5 +76,5 @@ std::optional<LanguageWords> ReadLanguageWords(const std::string& sourceRoot, st
     texts[static_cast<std::size_t>(language)] = text.value_or("");
   }
   if (!read) return std::nullopt;
-  return ParseLanguageWords(texts, errors);
+  return ParseLanguageWords(texts, errors, folder);
 }

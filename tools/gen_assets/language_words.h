@@ -27,15 +27,19 @@ inline constexpr std::string_view kWordsFolder = "words";
 using LanguageWords = std::array<TemplateFields, LANG_COUNT>;
 
 // "KEY<TAB>text" lines (empty lines and "#" comments skipped) in file order;
-// a malformed line is reported as "label:line: ...".
+// a malformed line is reported as "label:line: ..." and ends the table there
+// (a table saved without its tabs is one error, not one a line).
 std::vector<std::pair<std::string, std::string>> ParseWordLines(std::string_view text, std::string_view label,
                                                                 std::vector<std::string>* errors);
 
 // The six tables from their texts (by language index), each labelled by its
-// file name; nothing when a line is malformed, a key is given twice, or a
-// key of one table is missing from another (every such key is reported).
+// path in `folder` (by its file name alone without one); nothing when a line
+// is malformed, a key is given twice, or a key of one table is missing from
+// another (every such key is reported, once every line reads: a malformed
+// line would make its key missing from its table, and is told alone, with one
+// line saying that the keys' check waits for it).
 std::optional<LanguageWords> ParseLanguageWords(const std::array<std::string, LANG_COUNT>& texts,
-                                                std::vector<std::string>* errors);
+                                                std::vector<std::string>* errors, std::string_view folder = {});
 
 // Reads the six tables from SOURCE_ROOT/words/.
 std::optional<LanguageWords> ReadLanguageWords(const std::string& sourceRoot, std::vector<std::string>* errors);

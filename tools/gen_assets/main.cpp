@@ -17,9 +17,11 @@
 //   draws the spectrogram of every sound of a built data tree.
 // gen_assets --deck-codes FULL_DECKS.tsv OUT.h
 //   writes the header of the full-mode deck codes (only when it changes).
-// gen_assets --contents DATA_FOLDER
+// gen_assets --contents STEPS DATA_FOLDER
 //   writes the list of the files the data tree installs (Vask/contents.lst),
-//   which the game checks its data against when it starts.
+//   which the game checks its data against when it starts: the files below
+//   Vask that the build's records hold (a file no step made is named and
+//   left out).
 #include <algorithm>
 #include <cstdio>
 #include <span>
@@ -47,7 +49,7 @@ int Usage() {
                "       gen_assets --sheet OUT.png DATA_FOLDER\n"
                "       gen_assets --sound-sheet OUT.png DATA_FOLDER\n"
                "       gen_assets --deck-codes FULL_DECKS.tsv OUT.h\n"
-               "       gen_assets --contents DATA_FOLDER\n"
+               "       gen_assets --contents STEPS DATA_FOLDER\n"
                "groups:\n");
   for (const GroupKind& kind : GroupKinds()) {
     std::fprintf(stderr, "  %.*s...  %.*s\n", static_cast<int>(kind.prefix.size()), kind.prefix.data(),
@@ -76,6 +78,30 @@ int Report(const char* what, bool ok, const std::vector<std::string>& errors) {
     return 1;
   }
   return 0;
+}
+
+// The arguments STEPS DATA_FOLDER: the build's steps as their list names
+// them, and the data folder (program path).
+struct StepsOfTree {
+  std::vector<RecordedStep> steps;
+  std::string data;
+};
+// Nothing, with the exit status in `status`, when they cannot be had.
+std::optional<StepsOfTree> ReadStepsOfTree(const char* stepsList, const char* dataFolder, int* status) {
+  const auto list = ProgramPathOfArgument(stepsList);
+  const auto data = ProgramPathOfArgument(dataFolder);
+  if (!list || !data) {
+    *status = Usage();
+    return std::nullopt;
+  }
+  std::vector<std::string> errors;
+  const auto text = ReadSourceFile(*list, &errors);
+  auto steps = text ? ParseRecordedSteps(*text) : std::nullopt;
+  if (!steps) {
+    *status = Report("the list of the build's steps", false, errors);
+    return std::nullopt;
+  }
+  return StepsOfTree{std::move(*steps), *data};
 }
 
 }  // namespace
@@ -107,12 +133,18 @@ int main(int argc, char** argv) {
     std::vector<std::string> errors;
     return Report("the deck codes", WriteFullDeckCodes(*table, *header, &errors), errors);
   }
-  if (argc == 3 && std::string(argv[1]) == "--contents") {
-    const auto data = ProgramPathOfArgument(argv[2]);
-    if (!data) return Usage();
-    const auto files = ListInstalledFiles(*data);
+  if (argc == 4 && std::string(argv[1]) == "--contents") {
+    int status = 0;
+    const auto tree = ReadStepsOfTree(argv[2], argv[3], &status);
+    if (!tree) return status;
+    std::vector<std::string> leftOut;
+    const auto files = RecordedInstalledFiles(tree->steps, tree->data, &leftOut);
+    for (const std::string& file : leftOut) {
+      std::fprintf(stderr, "data: %s is in no record of the build: no step made it, so it is left out of the list\n",
+                   file.c_str());
+    }
     const std::string text = files ? FormatInstalledList(*files) : std::string();
-    const std::string list = *data + "\\" + std::string(kInstalledListPath);
+    const std::string list = tree->data + "\\" + std::string(kInstalledListPath);
     const bool ok = files && os::WriteFileAtomically(list, std::span(reinterpret_cast<const std::uint8_t*>(text.data()),
                                                                       text.size()));
     return Report("the list of the installed files", ok, {});
@@ -126,16 +158,12 @@ int main(int argc, char** argv) {
     return Report("the build's record", ok, errors);
   }
   if (argc == 4 && (std::string(argv[1]) == "--repair" || std::string(argv[1]) == "--check")) {
-    const auto list = ProgramPathOfArgument(argv[2]);
-    const auto data = ProgramPathOfArgument(argv[3]);
-    if (!list || !data) return Usage();
-    std::vector<std::string> errors;
-    const auto text = ReadSourceFile(*list, &errors);
-    const auto steps = text ? ParseRecordedSteps(*text) : std::nullopt;
-    if (!steps) return Report("the list of the build's steps", false, errors);
+    int status = 0;
+    const auto tree = ReadStepsOfTree(argv[2], argv[3], &status);
+    if (!tree) return status;
     // Repairing, a changed file is no failure: the build makes it again.
     const bool repair = std::string(argv[1]) == "--repair";
-    const bool whole = CheckRecordedSteps(*steps, *data, repair);
+    const bool whole = CheckRecordedSteps(tree->steps, tree->data, repair);
     return whole || repair ? 0 : 1;
   }
   if ((argc != 4 && argc != 5) || argv[1][0] == '-') return Usage();
