@@ -1312,6 +1312,149 @@ TEST_F(TrunkPanelTest, APopupStopsTheTabsAndTheWindowButton) {
   EXPECT_EQ(Panel().GetSlideProgress(), CTrunkListPanel::kClosed);
 }
 
+// ---- The name search -----------------------------------------------------------
+
+// The deck of a player who has won a few duels: every card of the first
+// edition owned, and the cards a player types by name in the main row.
+class NameSearchSceneTest : public DeckSceneTest {
+ public:
+  static int Index(engine::CardNumber number) { return static_cast<int>(card_number_to_index(number)); }
+  static std::string Folded(int card) { return CardNameSearch::FoldName(card_get_name(static_cast<unsigned>(card))); }
+
+  void Deck() {
+    for (int card = 1; card <= LastCardIndex(); ++card) {
+      if (InEdition0(card)) Own(card, 1);
+    }
+    std::vector<int> main = {Index(engine::card::kNormalPsion3250), Index(engine::card::kSendAllCopiesToGrave),
+                             Index(engine::card::kFlipShuffleAllResummon), Index(engine::card::kGraveSummonDraw),
+                             Index(engine::card::kAtkPerFoeKnight)};
+    for (int card : CardsOfKind(0, 15)) main.push_back(card);
+    for (int card : main) {
+      Own(card, 2, 1);
+      AddToMain(card);
+    }
+  }
+  // The card under the keyboard cursor: of its deck row, or of the trunk.
+  int CursorCard() {
+    if (Ed().GetFocusArea() == 1) {
+      return SpriteAt(Ed().GetCursorRow(), Ed().GetAreaCursor(1)).GetCard();
+    }
+    const DeckEntryList& shown = Ed().GetRow(DECK_ROW_TRUNK).shown;
+    return shown[static_cast<std::size_t>(std::max(0, g_TrunkScrollPos) + Ed().GetAreaCursor(2))]->card;
+  }
+  // The letters as the desktop types them: every `framesApart` frames, or
+  // all before one frame (0).
+  void Type(const std::string& letters, int framesApart) {
+    for (char letter : letters) {
+      // The key (its virtual key: the capital letter, or the space), then what it typed.
+      Send(os::kMsgKeyDown, static_cast<std::uint8_t>(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter), 0);
+      Send(os::kMsgChar, static_cast<unsigned char>(letter), 1);
+      if (framesApart > 0) Step(framesApart);
+    }
+    if (framesApart == 0) Step();
+  }
+  // Where the screen shows the card: the highlighted sprite, no other card
+  // held, and the card detail.
+  ::testing::AssertionResult Shows(int card) {
+    if (g_HoveredSprite == nullptr || !g_DeckHoverHighlight) return ::testing::AssertionFailure() << "no highlight";
+    if (g_HoveredSprite->GetCard() != card) {
+      return ::testing::AssertionFailure() << "the highlight on " << Folded(g_HoveredSprite->GetCard());
+    }
+    if (g_HeldSprite != nullptr && g_HeldSprite != g_HoveredSprite) {
+      return ::testing::AssertionFailure() << Folded(g_HeldSprite->GetCard()) << " held";
+    }
+    if (scene->Detail().GetRequestedCard() != card) {
+      return ::testing::AssertionFailure() << "the detail on " << Folded(scene->Detail().GetRequestedCard());
+    }
+    return ::testing::AssertionSuccess();
+  }
+};
+
+// Names typed whole, doubled letters and all, a letter typed twice, a
+// prefix and a pause, in the main row and in the trunk, after a card was
+// clicked (and so held) or not: the card the search finds, and the card the
+// screen shows (highlight and card detail) from the frame of the last letter,
+// through the pointer's glide to the found card, to the pointer at rest.
+TEST_F(NameSearchSceneTest, TheCardATypedNameFindsIsTheCardShown) {
+  struct Typed {
+    std::string letters;
+    int framesApart;  // 3: 100 ms between keys; 0: all in one frame; and a pause after them
+    int pauseAfter = 0;
+  };
+  struct Case {
+    const char* what;
+    int row;     // the keyboard cursor's row, on its first card,
+    bool click;  // which was clicked (and so is held), or only pointed at
+    std::vector<Typed> typed;
+    std::function<int(NameSearchSceneTest&)> card;  // the card it finds; 0: any that begins with `begins`
+    std::string begins;
+  };
+  const auto named = [](engine::CardNumber number) {
+    return [number](NameSearchSceneTest&) { return Index(number); };
+  };
+  const Case cases[] = {
+      {"a held card, then a name typed whole in its row", DECK_ROW_MAIN, true, {{"standoff at eskmoor", 3}},
+       named(engine::card::kSendAllCopiesToGrave), ""},
+      {"the same at machine speed", DECK_ROW_MAIN, true, {{"standoff at eskmoor", 0}},
+       named(engine::card::kSendAllCopiesToGrave), ""},
+      {"a name with two doubled letters, the pointer gliding over other cards", DECK_ROW_MAIN, false,
+       {{"zelfall shambler", 3}},
+       named(engine::card::kFlipShuffleAllResummon), ""},
+      {"a name that begins with a doubled letter", DECK_ROW_MAIN, false, {{"eel of pellgard", 0}},
+       named(engine::card::kAtkPerFoeKnight), ""},
+      {"a name typed whole in the trunk", DECK_ROW_TRUNK, false, {{"iskrook seer", 3}},
+       named(engine::card::kNormalPsion3250), ""},
+      {"a held card, then a name typed whole in the trunk at machine speed", DECK_ROW_TRUNK, true,
+       {{"feral bargain", 0}},
+       named(engine::card::kGraveSummonDraw), ""},
+      {"a letter typed twice: the second card that begins with it", DECK_ROW_TRUNK, false, {{"ss", 3}},
+       [](NameSearchSceneTest& t) {
+         const DeckEntryList& shown = t.Ed().GetRow(DECK_ROW_TRUNK).shown;
+         int seen = 0;
+         for (std::size_t i = 1; i < shown.size(); ++i) {
+           if (Folded(shown[i]->card).starts_with('s') && ++seen == 2) return shown[i]->card;
+         }
+         return 0;
+       },
+       ""},
+      {"a prefix", DECK_ROW_MAIN, true, {{"stand", 3}}, nullptr, "stand"},
+      {"a pause starts a new query", DECK_ROW_TRUNK, false, {{"s", 3, 20}, {"t", 3}}, nullptr, "t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck();
+    Open();
+    Settle();
+    if (c.click) {
+      ClickCard(c.row, 0);
+    } else {
+      PointAt(c.row, 0);
+      Ed().SetFocusArea(c.row == DECK_ROW_TRUNK ? 2 : 1);
+      Ed().SetCursorRow(c.row);
+      Ed().SetAreaCursor(c.row == DECK_ROW_TRUNK ? 2 : 1, 0);
+    }
+    Step(10);
+    for (const Typed& typed : c.typed) {
+      Type(typed.letters, typed.framesApart);
+      Step(typed.pauseAfter);
+    }
+    // A second printing of the card, under the same name, is the same find.
+    const int found = CursorCard();
+    const int expected = c.card ? c.card(*this) : found;
+    ASSERT_GT(expected, 0);
+    EXPECT_TRUE(Folded(found).starts_with(c.begins)) << Folded(found);
+    EXPECT_EQ(Folded(found), Folded(expected));
+    EXPECT_TRUE(Shows(found)) << "the frame of the last letter";
+    for (int frame = 1; frame <= 12; ++frame) {
+      Step();
+      EXPECT_TRUE(Shows(found)) << "frame " << frame << " after it";
+    }
+    scene.reset();
+    g_DeckSlots = {};
+    ResetSaveBlock();
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -381,25 +381,31 @@ void CGame::RemoveInterruptedSettingsWrites() {
 }
 
 // A settings file with damaged lines is kept as it is, then read for every
-// line that can be read; one that cannot be read at all is put aside whole.
+// line that can be read; one that cannot be read at all is put aside whole,
+// and the settings go on from their earlier copy where it reads whole.
 void CGame::RepairSettings() {
   const os::SettingsRepair repair = m_settingsStore.Repair();
   if (repair.unreadableLines == 0 && !repair.unreadable) return;
+  const std::string& path = m_settingsStore.path();
+  const std::string fromEarlierCopy =
+      repair.startedFrom.empty() ? std::string() : NoticeText(notice_text::kSettingsFromPrevious, {repair.startedFrom});
   if (repair.folder) {
     // Moved aside, the folder leaves its place to a new settings file; left
     // there, it is named again when the settings are written.
-    Notify(JoinSentences({NoticeText(notice_text::kFileIsAFolder, {m_settingsStore.path()}),
-                          NoticeText(notice_text::kSettingsDefaultsInstead),
+    Notify(JoinSentences({NoticeText(notice_text::kFileIsAFolder, {path}),
+                          fromEarlierCopy.empty() ? NoticeText(notice_text::kSettingsDefaultsInstead) : fromEarlierCopy,
                           repair.keptAs.empty() ? std::string()
                                                 : NoticeText(notice_text::kFolderMovedTo, {repair.keptAs})}));
     return;
   }
   const std::string linesLeftOut =
       repair.unreadableLines == 1
-          ? NoticeText(notice_text::kSettingsLineLeftOut, {m_settingsStore.path()})
-          : NoticeText(notice_text::kSettingsLinesLeftOut, {std::to_string(repair.unreadableLines), m_settingsStore.path()});
-  Notify(JoinSentences({repair.unreadable ? NoticeText(notice_text::kSettingsUnreadable, {m_settingsStore.path()})
-                                          : linesLeftOut,
+          ? NoticeText(notice_text::kSettingsLineLeftOut, {path})
+          : NoticeText(notice_text::kSettingsLinesLeftOut, {std::to_string(repair.unreadableLines), path});
+  const std::string unreadable = fromEarlierCopy.empty()
+                                     ? NoticeText(notice_text::kSettingsUnreadable, {path})
+                                     : JoinSentences({NoticeText(notice_text::kFileNotRead, {path}), fromEarlierCopy});
+  Notify(JoinSentences({repair.unreadable ? unreadable : linesLeftOut,
                         repair.keptAs.empty() ? NoticeText(notice_text::kFileLeftAsItWas)
                                               : NoticeText(notice_text::kFileKeptAs, {repair.keptAs})}));
 }

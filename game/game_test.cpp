@@ -38,6 +38,7 @@
 #include "platform/files/paths.h"
 #include "shell/save/collection.h"
 #include "shell/save/deck_slots.h"
+#include "shell/save/registry_store.h"
 #include "shell/save/save_block.h"
 #include "shell/save/save_notices.h"
 #include "shell/save/system_file.h"
@@ -277,8 +278,14 @@ TEST(GameStartUp, SaveDataThatCannotBeUsedIsToldKeptAndReadTheSameAtTheNextStart
        {"{settings}", "{settings}.bak", "system.dat"}, true, {}},
       {"the key line damaged", editSettings("key \"", "kez \""), {"{settings}", "{settings}.bak", "system.dat"}, true,
        {}},
-      {"the settings file unreadable",
+      {"the settings file unreadable, the settings from their earlier copy",
        [](GameHarness& g) { WriteBytes(g.SettingsFile(), std::vector<char>((std::size_t{4} << 20) + 1, '#')); },
+       {"{settings}", "{settings}.bak", "{settings}.prev"}, true, {}},
+      {"the settings file unreadable, no earlier copy",
+       [](GameHarness& g) {
+         WriteBytes(g.SettingsFile(), std::vector<char>((std::size_t{4} << 20) + 1, '#'));
+         fs::remove(g.SettingsFile() + ".prev");
+       },
        {"{settings}", "{settings}.bak", "system.dat"}, true, {}},
   };
   for (const Case& c : cases) {
@@ -791,18 +798,44 @@ TEST(GameStartUp, AnOwnDeckFileThatCannotBeUsedAsItStandsIsToldAtTheStart) {
 // as the cause, at the start and when the file could not be written, never
 // taken for a file that could not be read or a folder that cannot be
 // written to; the folder itself is kept, where it stands or moved aside.
+// The settings' earlier copy ("settings.prev") keeps the player's last
+// settings through the start, and the settings go on from it once the
+// folder has left the file's place.
 TEST(GameStartUp, AFolderInTheProgressOrSettingsFilesPlaceIsNamedAsTheCause) {
   struct Case {
     const char* name;
     std::function<std::string(GameHarness&)> place;  // makes the folder; the file it stands for
-    std::vector<unsigned> told;                      // each naming that file ({file}.bak for kFolderMovedTo)
+    // Each naming that file ({file}.bak for kFolderMovedTo, {file}.prev for kSettingsFromPrevious).
+    std::vector<unsigned> told;
     bool movedAside;
+    // The LAN names the player set last, in "settings.prev" before the start:
+    // still there after it, and in the settings where they start from them.
+    bool lastSettings;
   };
   const auto folderAt = [](const std::string& file) {
     fs::remove(file);
     fs::create_directory(file);
     std::ofstream(file + "/someone's.txt") << "kept";
   };
+  // The LAN names of a settings file ("" where it has none).
+  const auto lanNames = [](const std::string& file) {
+    os::SettingsStore store(file);
+    RegistryStore registry(store);
+    std::string player, host;
+    registry.ReadString(kRegistrySystemKey, kRegPlayerName, player);
+    registry.ReadString(kRegistrySystemKey, kRegHostName, host);
+    return player + " " + host;
+  };
+  // The player sets the LAN names, then sets them again: the earlier copy holds them.
+  const auto setLanNames = [](GameHarness& g) {
+    os::SettingsStore store(g.SettingsFile());
+    RegistryStore registry(store);
+    for (int time = 0; time < 2; ++time) {
+      ASSERT_EQ(registry.WriteString(kRegistrySystemKey, kRegPlayerName, "Ana"), os::kSettingsOk);
+      ASSERT_EQ(registry.WriteString(kRegistrySystemKey, kRegHostName, "ana-pc"), os::kSettingsOk);
+    }
+  };
+  const std::string kLastNames = "Ana ana-pc";
   const Case cases[] = {
       {"the progress file",
        [&](GameHarness& g) {
@@ -811,23 +844,37 @@ TEST(GameStartUp, AFolderInTheProgressOrSettingsFilesPlaceIsNamedAsTheCause) {
          return g.CommonFile("system.dat");
        },
        {notice_text::kFileIsAFolder, notice_text::kProgressNotSavedThere},
+       false,
        false},
-      {"the settings file, moved aside",
+      {"the settings file, moved aside, the settings from their earlier copy",
        [&](GameHarness& g) {
+         setLanNames(g);
          folderAt(g.SettingsFile());
          return g.SettingsFile();
        },
-       {notice_text::kFileIsAFolder, notice_text::kSettingsDefaultsInstead, notice_text::kFolderMovedTo},
+       {notice_text::kFileIsAFolder, notice_text::kSettingsFromPrevious, notice_text::kFolderMovedTo},
+       true,
        true},
+      {"the settings file, moved aside, no earlier copy",
+       [&](GameHarness& g) {
+         folderAt(g.SettingsFile());
+         fs::remove(g.SettingsFile() + ".prev");
+         return g.SettingsFile();
+       },
+       {notice_text::kFileIsAFolder, notice_text::kSettingsDefaultsInstead, notice_text::kFolderMovedTo},
+       true,
+       false},
       {"the settings file, every name to move it to taken",
        [&](GameHarness& g) {
+         setLanNames(g);
          folderAt(g.SettingsFile());
          std::ofstream(g.SettingsFile() + ".bak") << "x";
          for (int n = 2; n <= 100; ++n) std::ofstream(g.SettingsFile() + "." + std::to_string(n) + ".bak") << "x";
          return g.SettingsFile();
        },
        {notice_text::kFileIsAFolder, notice_text::kSettingsDefaultsInstead, notice_text::kSettingsNotSavedThere},
-       false},
+       false,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -837,20 +884,33 @@ TEST(GameStartUp, AFolderInTheProgressOrSettingsFilesPlaceIsNamedAsTheCause) {
     const Start start = StartOnce(game);
     std::string all;
     for (const std::string& box : start.boxes) all += box + "\n";
+    const auto pathIn = [&file](unsigned id) {
+      return id == notice_text::kFolderMovedTo          ? file + ".bak"
+             : id == notice_text::kSettingsFromPrevious ? file + ".prev"
+                                                        : file;
+    };
     for (unsigned id : c.told) {
-      const std::string words = NoticeText(id, {id == notice_text::kFolderMovedTo ? file + ".bak" : file});
-      EXPECT_NE(all.find(words), std::string::npos) << id << " in: " << all;
+      EXPECT_NE(all.find(NoticeText(id, {pathIn(id)})), std::string::npos) << id << " in: " << all;
     }
     // The words of other causes: a file that could not be read, a folder
-    // that cannot be written to, a damaged file kept.
+    // that cannot be written to, a damaged file kept; and the settings' other start.
+    const bool fromEarlierCopy = std::ranges::count(c.told, notice_text::kSettingsFromPrevious) != 0;
     for (const std::string& unfit :
          {NoticeText(notice_text::kProgressUnreadable, {file}), NoticeText(notice_text::kSettingsUnreadable, {file}),
           NoticeText(notice_text::kProgressNotSaved, {file}), NoticeText(notice_text::kSettingsNotWritten, {file}),
-          NoticeText(notice_text::kFileKeptAs, {file + ".bak"})}) {
+          NoticeText(notice_text::kFileKeptAs, {file + ".bak"}),
+          fromEarlierCopy ? NoticeText(notice_text::kSettingsDefaultsInstead)
+                          : NoticeText(notice_text::kSettingsFromPrevious, {file + ".prev"})}) {
       EXPECT_EQ(all.find(unfit), std::string::npos) << unfit << " in: " << all;
     }
     const std::string folder = c.movedAside ? file + ".bak" : file;
     EXPECT_EQ(ReadText(folder + "/someone's.txt"), "kept");
+    if (c.lastSettings) {
+      EXPECT_EQ(lanNames(file + ".prev"), kLastNames) << "the earlier copy";
+      if (fromEarlierCopy) {
+        EXPECT_EQ(lanNames(file), kLastNames) << "the settings";
+      }
+    }
   }
 }
 

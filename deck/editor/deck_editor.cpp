@@ -395,6 +395,7 @@ void CDeckEditor::SearchNext(std::string_view text) {
     GlidePointer(sprite.X() + 2 - size.width / 2, sprite.Y() + size.height / 2 - 2);
     m_cursorRow = row;
     m_areaCursors[1] = found;
+    ShowFound(sprite, row, found, sprite.GetCard());
     return;
   }
 
@@ -416,6 +417,23 @@ void CDeckEditor::SearchNext(std::string_view text) {
   if (scrollTo >= 0 && g_TrunkPanel != nullptr) g_TrunkPanel->ScrollTo(scrollTo);
   GlidePointer(711 + g_TrunkSlide, 68 + kTrunkSlotPitch * slot);
   m_areaCursors[2] = slot;
+  // The slot shows the entry once the trunk list panel has scrolled, later
+  // in this frame; it finds the anchor's card there.
+  const DeckSpriteList& slots = GetRow(row).sprites;
+  if (slot < static_cast<int>(slots.size())) {
+    ShowFound(*slots[static_cast<std::size_t>(slot)], row, slot, GetRow(row).shown[static_cast<std::size_t>(found)]->card);
+  }
+}
+
+void CDeckEditor::ShowFound(CDeckCardSprite& sprite, int row, int index, int card) {
+  if (g_HeldSprite != nullptr) g_HeldSprite = &sprite;
+  g_HoveredSprite = &sprite;
+  g_DeckHoverHighlight = true;
+  m_anchorIndex = index;
+  m_anchorRow = row;
+  m_anchorCard = card;
+  m_foundGlide = true;
+  if (g_DeckScreen != nullptr) g_DeckScreen->ShowCardDetail(card);
 }
 
 void CDeckEditor::LayoutRow(int row, bool placeAtOnce, bool fromOldSlots) {

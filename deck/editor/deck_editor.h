@@ -194,8 +194,13 @@ class CDeckEditor {
   int FindKeyRun(int row, int key, int value, int list) const;
 
   // The typed text moves the keyboard cursor to the next card whose name
-  // starts with it.
+  // starts with it, and shows that card (ShowFound).
   void SearchNext(std::string_view text);
+  // A card the name search found shows as a click on it would show it: the
+  // highlight on it (which stays there while the pointer glides to it), the
+  // hold moved to it from a card held before, the anchor of the keys, and
+  // the card in the screen's card detail.
+  void ShowFound(CDeckCardSprite& sprite, int row, int index, int card);
   // The sprite under the keyboard cursor (focus area 1 or 2), its row and
   // index; null elsewhere.
   CDeckCardSprite* FindCursorSprite(int* row, int* index);
@@ -416,6 +421,8 @@ class CDeckEditor {
   int m_dragRow = -1;
   int m_lastRow = -1;
   bool m_stickyHold = false;
+  // The highlight stays on the card the name search found while the pointer glides there.
+  bool m_foundGlide = false;
   int m_warned = 0;
   std::array<CLinkedPtr<CStripSprite>, kTrunkSlots> m_newMarkers;
   struct RubberBand {

@@ -1,5 +1,7 @@
 #include "deck/editor/deck_lists.h"
 
+#include <algorithm>
+
 #include "deck/editor/deck_card_sprite.h"
 #include "engine/cards/card_db.h"
 #include "platform/input/key_text_input.h"
@@ -94,33 +96,53 @@ std::string CardNameSearch::FoldName(std::string_view name) {
   return folded;
 }
 
-int CardNameSearch::Find(std::string_view text, int start) {
-  if (text.empty()) return -1;
-  // The typed letters are folded before they are compared with the query,
-  // so the same letter typed twice in either case starts the query again.
-  const std::string typed = FoldName(text);
-  const bool extend = !m_query.empty() && m_query.back() != typed.back() && m_frames < kExtendFrames &&
-                      m_query.size() + typed.size() <= kMaxQuery;
-  if (extend) {
+bool CardNameSearch::NameStartsWith(int item, std::string_view query) const {
+  const std::string name = FoldName(card_get_name(static_cast<unsigned>(CardAt(item))));
+  return name.compare(0, query.size(), query) == 0;
+}
+
+bool CardNameSearch::AnyNameStartsWith(std::string_view query) const {
+  for (int i = 0; i < ItemCount(); ++i) {
+    if (NameStartsWith(i, query)) return true;
+  }
+  return false;
+}
+
+void CardNameSearch::TakeTyped(const std::string& typed) {
+  const bool typing = !m_query.empty() && m_frames < kExtendFrames;
+  // The same letter again, while the query is nothing but that letter: it
+  // goes on to the next card that begins with the letter. A name that
+  // begins with the letter doubled ("Eel ...") is still found whole: the
+  // query keeps the letter while some name begins with the longer query.
+  const bool sameLetterAgain =
+      typing && typed.size() == 1 &&
+      std::all_of(m_query.begin(), m_query.end(), [&typed](char c) { return c == typed.front(); });
+  if (sameLetterAgain) {
+    const std::string longer = m_query + typed;
+    m_query = longer.size() <= kMaxQuery && AnyNameStartsWith(longer) ? longer : typed;
+  } else if (typing && m_query.size() + typed.size() <= kMaxQuery) {
     m_query += typed;
   } else {
     m_query = typed.substr(0, kMaxQuery);
   }
   m_frames = 0;
+}
+
+int CardNameSearch::Find(std::string_view text, int start) {
+  if (text.empty()) return -1;
+  // The typed letters are folded before they are compared with the query,
+  // so a letter typed again in the other case counts as the same letter.
+  TakeTyped(FoldName(text));
 
   const int count = ItemCount();
   if (count == 0) return -1;
   if (start < 0 || start >= count) start = 0;
-  auto matches = [this](int item) {
-    const std::string name = FoldName(card_get_name(static_cast<unsigned>(CardAt(item))));
-    return name.compare(0, m_query.size(), m_query) == 0;
-  };
   for (int i = start; i < count; ++i) {
-    if (matches(i)) return i;
+    if (NameStartsWith(i, m_query)) return i;
   }
   if (start != 0) {
     for (int i = 0; i < start - 1; ++i) {
-      if (matches(i)) return i;
+      if (NameStartsWith(i, m_query)) return i;
     }
   }
   return -1;

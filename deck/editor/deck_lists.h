@@ -67,8 +67,11 @@ SortComparator GetSortComparator(int key);
 
 // The type-ahead search of one row: the typed letters of the last half
 // second, matched against the start of the cards' names with the accents
-// folded and in lower case. Deck rows search their sprites in display order,
-// the trunk its shown entries (so cards scrolled out of view are found too).
+// folded and in lower case. A letter typed again while the query is that
+// letter alone goes on to the next card that begins with it; any other letter
+// extends the query, so that a name typed whole finds its card, doubled
+// letters and all. Deck rows search their sprites in display order, the trunk
+// its shown entries (so cards scrolled out of view are found too).
 class CardNameSearch {
  public:
   // The longest card name; typing beyond it starts the query again.
@@ -96,6 +99,11 @@ class CardNameSearch {
   static std::string FoldName(std::string_view name);
 
  private:
+  // The query after `typed` (folded) was typed.
+  void TakeTyped(const std::string& typed);
+  bool NameStartsWith(int item, std::string_view query) const;
+  bool AnyNameStartsWith(std::string_view query) const;
+
   int m_frames = 0;
   std::string m_query;
   int m_entryMode = 0;

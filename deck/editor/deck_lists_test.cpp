@@ -390,6 +390,65 @@ TEST_F(NameSearchTest, TheSearchWrapsButNeverReturnsTheCardBeforeItsStart) {
   EXPECT_EQ(Search().Find(whole, 0), last);
 }
 
+// Every name of the card list with a letter doubled (ff, ll, oo, and the
+// names that begin with one, "Eel ..."), typed whole one letter after the
+// other within the half second, as the desktop types it: each letter's
+// search starts after the card the one before found, as the editor's does.
+// The last letter stands on a card whose name begins with the whole name: its
+// own card, unless another name goes on from it. In each Western language.
+TEST_F(DeckEditorTest, EveryNameWithADoubledLetterTypedWholeFindsItsCard) {
+  const auto doubled = [](const std::string& name) {
+    return std::adjacent_find(name.begin(), name.end()) != name.end();
+  };
+  for (const int language : {LANG_ENGLISH, LANG_GERMAN, LANG_FRENCH, LANG_ITALIAN, LANG_SPANISH}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(card_db_load_language(language));
+    // Every card of the list, by name as the trunk shows them.
+    DeckEntryList entries;
+    std::vector<std::string> names;
+    for (int card = 1; card <= LastCardIndex(); ++card) {
+      names.push_back(CardNameSearch::FoldName(card_get_name(static_cast<unsigned>(card))));
+    }
+    std::vector<int> cards(names.size());
+    for (std::size_t i = 0; i < cards.size(); ++i) cards[i] = static_cast<int>(i) + 1;
+    const auto nameOf = [&names](int card) -> const std::string& { return names[static_cast<std::size_t>(card - 1)]; };
+    std::stable_sort(cards.begin(), cards.end(), [&](int a, int b) { return nameOf(a) < nameOf(b); });
+    for (int card : cards) {
+      entries.push_back(CLinkedPtr<DeckListEntry>(new DeckListEntry{card, 1, -1}));
+    }
+    const auto goesOn = [&names](const std::string& name) {
+      return std::any_of(names.begin(), names.end(),
+                         [&name](const std::string& other) { return other.size() > name.size() && other.starts_with(name); });
+    };
+
+    CardNameSearch search;
+    search.SearchEntries(&entries);
+    const auto count = static_cast<int>(entries.size());
+    int typedNames = 0;
+    std::string last;
+    for (int card : cards) {
+      const std::string& name = nameOf(card);
+      if (!doubled(name) || name == last) continue;
+      last = name;
+      ++typedNames;
+      search.Clear();
+      int cursor = count - 1;
+      for (char letter : name) {
+        const int found = search.Find(std::string(1, letter), cursor + 1 < count ? cursor + 1 : 0);
+        if (found >= 0) cursor = found;
+      }
+      const std::string& landed = nameOf(search.CardAt(cursor));
+      if (goesOn(name)) {
+        EXPECT_TRUE(landed.starts_with(name)) << name << " found " << landed;
+      } else {
+        EXPECT_EQ(landed, name);
+      }
+    }
+    EXPECT_GT(typedNames, 300);
+  }
+  ASSERT_TRUE(card_db_load_language(LANG_ENGLISH));
+}
+
 TEST(CardNameSearchFold, AccentsFoldToPlainLettersAndCaseIsLowered) {
   // Latin-1 bytes, as the tables of the western languages hold them.
   EXPECT_EQ(CardNameSearch::FoldName("\xC9p\xE9\x65 Noir\xE9"), "epee noire");

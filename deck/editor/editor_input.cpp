@@ -166,8 +166,10 @@ int CDeckEditor::HandleInput() {
   // releases do not.
   const bool idle = !g_DeckSpritesBusy && m_replaceState == 0;
 
-  // 3.
-  if (g_HeldSprite == nullptr) g_HoveredSprite = nullptr;
+  // 3. The card the name search found keeps the highlight until the
+  // pointer has glided to it (or the player moved the mouse).
+  m_foundGlide = m_foundGlide && g_HoveredSprite != nullptr && g_CursorLayer != nullptr && g_CursorLayer->IsGliding();
+  if (g_HeldSprite == nullptr && !m_foundGlide) g_HoveredSprite = nullptr;
 
   // 4. Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo.
   if (idle && control) {
@@ -181,7 +183,7 @@ int CDeckEditor::HandleInput() {
   // 5-6. The sprite under the pointer, hovered unless a drag is armed or a
   // card is held.
   const PointerHit hit = SpriteUnderPointer(px, py);
-  if (hit.sprite != nullptr && !hit.armed && g_HeldSprite == nullptr) {
+  if (hit.sprite != nullptr && !hit.armed && g_HeldSprite == nullptr && !m_foundGlide) {
     g_HoveredSprite = hit.sprite;
     g_DeckHoverHighlight = true;
   }

@@ -56,6 +56,7 @@ struct SettingsRepair {
   bool folder = false;      // what stands there is a folder (unreadable as well)
   std::string keptAs;       // the copy of the damaged file ("<file>.bak"), empty when none was made
   bool rewritten = false;   // the file now holds its readable lines alone
+  std::string startedFrom;  // "<file>.prev", when the file moved aside gave way to it; empty otherwise
 };
 
 // "<file>.prev": the settings file as it was before the last change.
@@ -96,8 +97,11 @@ class SettingsStore {
   // keeps a copy of the file as it is ("<file>.bak", or "<file>.<n>.bak" when
   // that exists), then rewrites the file with its readable lines; without a
   // copy the file is left as it was. A file that cannot be read at all (or
-  // is larger than any settings file) is moved to that name whole, so that
-  // the next change does not write over it.
+  // is larger than any settings file, or a folder in its place) is moved to
+  // that name whole, so that the next change does not write over it; its
+  // place then takes a copy of "<file>.prev" when that reads whole, so that
+  // the settings go on from the player's last ones, not from the defaults,
+  // and the earlier copy is still there after the next change.
   SettingsRepair Repair();
 
  private:

@@ -182,33 +182,76 @@ TEST_F(SettingsStoreTest, RepairKeepsTheDamagedFileBeforeItRewritesIt) {
 }
 
 // A file that cannot be read at all is moved aside whole before any change
-// could write over it.
+// could write over it. Its place takes the earlier copy ("<file>.prev") when
+// that reads whole, so the settings go on from the player's last ones, and
+// that copy is still there, whole, after the next change; otherwise the
+// settings start from nothing.
 TEST_F(SettingsStoreTest, RepairMovesAFileThatCannotBeReadAside) {
   const std::string tooLarge(std::size_t{4} << 20 | 1, 'x');
+  const std::string previous = os::PreviousGenerationPath(file_);
+  // The player's last settings, as the store writes them.
+  const std::string earlier = R"(key "SOFTWARE\\VELDAK\\Zantri! Morvane\\system"
+string "PlayerName" "Ana"
+string "HostName" "ana-pc"
+)";
+  const auto writePrevious = [&](const std::string& text) { std::ofstream(previous, std::ios::binary) << text; };
   struct Case {
     const char* name;
     std::function<void()> make;
+    const char* startsWith;  // the player's name the settings start with ("": none)
   };
   const Case cases[] = {
-      {"larger than any settings file", [&] { WriteFile(tooLarge); }},
-      {"a folder in its place", [&] { std::filesystem::create_directory(file_); }},
+      {"larger than any settings file", [&] { WriteFile(tooLarge); }, ""},
+      {"a folder in its place", [&] { std::filesystem::create_directory(file_); }, ""},
+      {"a folder in its place, an earlier copy beside it",
+       [&] {
+         std::filesystem::create_directory(file_);
+         writePrevious(earlier);
+       },
+       "Ana"},
+      {"larger than any settings file, an earlier copy beside it",
+       [&] {
+         WriteFile(tooLarge);
+         writePrevious(earlier);
+       },
+       "Ana"},
+      {"a folder in its place, an earlier copy with a damaged line",
+       [&] {
+         std::filesystem::create_directory(file_);
+         writePrevious(earlier + "strinq \"PortNo\" 1\n");
+       },
+       ""},
+      {"a folder in its place, a folder in the earlier copy's place",
+       [&] {
+         std::filesystem::create_directory(file_);
+         std::filesystem::create_directory(previous);
+       },
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(file_);
-    std::filesystem::remove_all(file_ + ".bak");
+    for (const std::string& path : {file_, file_ + ".bak", previous}) std::filesystem::remove_all(path);
     c.make();
     const auto before = std::filesystem::status(file_).type();
+    const bool restored = c.startsWith[0] != '\0';
     const os::SettingsRepair repair = store_.Repair();
     EXPECT_TRUE(repair.unreadable);
     EXPECT_EQ(repair.folder, before == std::filesystem::file_type::directory);
     EXPECT_EQ(repair.keptAs, file_ + ".bak");
+    EXPECT_EQ(repair.startedFrom, restored ? previous : std::string());
     EXPECT_EQ(std::filesystem::status(file_ + ".bak").type(), before);
+    EXPECT_EQ(store_.OpenKey(kKey), restored ? os::kSettingsOk : os::kSettingsNotFound);
+    long read = 0;
+    EXPECT_EQ(QueryString("PlayerName", &read), c.startsWith);
     ASSERT_EQ(store_.CreateKey(kKey), os::kSettingsOk);
-    ASSERT_EQ(SetString("PlayerName", "Ana"), os::kSettingsOk);
+    ASSERT_EQ(SetString("HostName", "ana-laptop"), os::kSettingsOk);
     EXPECT_EQ(std::filesystem::status(file_ + ".bak").type(), before) << "the kept file is not written over";
     if (before == std::filesystem::file_type::regular) {
       EXPECT_EQ(std::filesystem::file_size(file_ + ".bak"), tooLarge.size());
+    }
+    if (restored) {
+      std::ifstream kept(previous, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), earlier) << "the earlier copy after a change";
     }
   }
   // Nothing there: nothing to repair.

@@ -86,6 +86,8 @@ constexpr EnglishText kEnglish[] = {
     {4317, "The folder was moved to \"%s\", and the settings are kept in a new file in its place."},
     {4318, "The settings could not be saved there: move the folder out of the way, and they are saved there at the "
            "next change. The game goes on; your progress is kept in its own files."},
+    {4319, "The game starts with your settings as they were before their last change, kept in \"%s\"; your progress "
+           "is kept in its own files."},
 };
 
 }  // namespace

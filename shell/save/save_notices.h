@@ -78,6 +78,7 @@ inline constexpr unsigned kProgressLostThereAtQuit = 4315;
 inline constexpr unsigned kSettingsDefaultsInstead = 4316;
 inline constexpr unsigned kFolderMovedTo = 4317;
 inline constexpr unsigned kSettingsNotSavedThere = 4318;
+inline constexpr unsigned kSettingsFromPrevious = 4319;  // the earlier copy's path
 
 // The English text of an id above, or empty.
 std::string_view English(unsigned id);

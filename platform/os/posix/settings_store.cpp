@@ -356,6 +356,17 @@ bool Save(const std::string& path, const Document& doc) {
 
 bool ValidName(std::string_view name) { return name.size() <= kMaxNameBytes; }
 
+// The place of a settings file that was moved aside takes a copy of the file
+// as it was before its last change, when that reads whole: every line, and a
+// key. The copy itself stays as it is.
+bool PutBackPreviousGeneration(const std::string& path) {
+  const auto text = host::ReadFile(PreviousGenerationPath(path), kSettingsFileMaxBytes);
+  if (!text) return false;
+  const Parsed parsed = Parse(*text);
+  if (parsed.unreadableLines != 0 || parsed.doc.empty()) return false;
+  return host::WriteFileAtomically(path, BytesOf(*text));
+}
+
 // Reload, change the values of an existing key, write back: all under the lock.
 template <typename Change>
 long ChangeKeyIn(const std::string& path, std::string_view keyPath, Change change) {
@@ -473,6 +484,7 @@ SettingsRepair SettingsStore::Repair() {
     repair.folder = S_ISDIR(file.st_mode);
     if (std::string copy = freeCopyName(); !copy.empty() && lock.held() && ::rename(path_.c_str(), copy.c_str()) == 0) {
       repair.keptAs = std::move(copy);
+      if (PutBackPreviousGeneration(path_)) repair.startedFrom = PreviousGenerationPath(path_);
     }
     return repair;
   }
