@@ -139,7 +139,7 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kThreeCoinsDestroy, {}, {"1 *:foe-monster*>*grave"}},
     {card::kTributeAttackerPyreBoost, {}, {"own:nowhere>monster*"}},
     // drawn, it costs the drawer
-    {card::kFlipShuffleIntoFoeDeck, {loss(1000), kNone}, {"*:monster*>foe-deck*", "foe:hand>monster-up-def"}},
+    {card::kFlipShuffleIntoFoeDeck, {loss(1000), kNone}, {"*:monster*>foe-deck*", "own:hand>monster-up-def"}},
     {card::kTrioTributeAndReturn, {}, {"own:grave>monster*"}},
     {card::kDestroyBothLoseAtk, {kAnyLoss, kAnyLoss}, {"1 *:*monster-up-*>*grave"}},
     {card::kBattleDecoys, {}, {"own:deck*>monster-down-def", "*:monster*>monster-down-def"}},

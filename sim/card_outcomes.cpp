@@ -474,10 +474,20 @@ std::string spot_name(const CardSpot& spot, int player) {
   return (spot.side == player ? "" : "foe-") + where;
 }
 
+// Whose card a move names: on the field (or as a battle's copy) its owner's,
+// as the texts name a card there ("a monster you own"); in a hand or a pile
+// the player's who held it, of whom the texts speak there ("draw", "your
+// deck", "discard your hand"): a card shuffled into the other player's deck
+// is drawn as his.
+int whose_card(const CardMove& move) {
+  const bool held = move.from.location >= LOC_HAND && move.from.location <= LOC_REMOVED;
+  return held ? move.from.side : move.owner;
+}
+
 }  // namespace
 
 std::string move_name(const CardMove& move, int player) {
-  return std::string(move.owner == player ? "own" : "foe") + ":" + spot_name(move.from, player) + ">" +
+  return std::string(whose_card(move) == player ? "own" : "foe") + ":" + spot_name(move.from, player) + ">" +
          spot_name(move.to, player);
 }
 

@@ -121,15 +121,16 @@ inline bool outcome_acts(const CardOutcome& outcome) {
   return !outcome.resolved || (!outcome.negated && (outcome.changed || outcome.in_force || outcome.looked));
 }
 
-// A move in words, seen from the player: whose card ("own" or "foe"), from
-// and to ("foe-" marks the opponent's places): "own:hand>deck-bottom",
+// A move in words, seen from the player: whose card ("own" or "foe": its
+// owner on the field, the player who held it in a hand or a pile), from and
+// to ("foe-" marks the opponent's places): "own:hand>deck-bottom",
 // "foe:foe-monster-down-def>foe-grave". Places: hand, deck-top, deck,
 // deck-bottom, deck-alone (the only card), extra, grave, removed, monster-{up,down}-{atk,def},
 // spell-{up,down}, field-{up,down}, battle (a battle's copy), nowhere.
 std::string move_name(const CardMove& move, int player);
 
 // The outcome in one line: the card, whose effect, the life points, and
-// each move seen from the effect's player ("own"/"foe" card: the owner):
+// each move seen from the effect's player (as move_name names it):
 // "card=496 player=1 side=1 resolved life=+0/+0 own:hand>deck-bottom".
 std::string describe_outcome(const CardOutcome& outcome);
 
