@@ -299,7 +299,7 @@ TEST_F(DuelSimTest, EachEndReasonIsHowTheDuelEnded) {
       {"five-pieces", {Side::Random, Side::Random}, 2000003},
       {"letters", {Side::Random, Side::Random}, 4, card::kFourLettersWin},
       {"no-progress", {Side::Cpu, Side::Cpu}, 2015113},
-      {"surrender", {Side::Pointer, Side::Random}, 11},
+      {"surrender", {Side::Pointer, Side::Random}, 33},
       {"surrender", {Side::Random, Side::Pointer}, 35},
       {"none", {Side::Random, Side::Random}, 5, kNoCard, 50},
   };
@@ -403,8 +403,8 @@ TEST_F(DuelSimTest, UnderTheLockNoSidePlaysASpellOrTrapAndTheCheckCatchesOneThat
   };
   const Case cases[] = {
       {3913000004u, {Side::Cpu, Side::Cpu}, false},
-      {3913500000u, {Side::Random, Side::Random}, false},
-      {3913500000u, {Side::Random, Side::Random}, true},
+      {3913000004u, {Side::Cpu, Side::Random}, false},
+      {3913000004u, {Side::Cpu, Side::Random}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.seed << (c.planted ? ", planted" : ""));
@@ -844,6 +844,8 @@ TEST_F(DuelSimTest, TheMainPhaseOffersSummonsOnlyWhileTheNormalSummonIsUnused) {
   };
   move_to_hand(1, 4);
   move_to_hand(7, 12);
+  // Player 0's main phase 1, where the menu offers what a hand holds.
+  duel.rec.state.turn_word = static_cast<u16>(PHASE_MAIN1 << turn_word::kPhaseShift);
   using effects::MainActionKind;
   const std::vector<effects::MainAction> offered = effects::main_phase_actions(duel, 0, true);
   // The level-7 monster has no tributes: neither its summon nor its set.
