@@ -138,6 +138,13 @@ TEST(CardOutcomeTable, JudgesEachEffectByWhatTheTextNames) {
   const CardOutcome drawn_by_its_holder =
       both_draw(move(0, in_deck(1, 0, 20), in(1, kLocHand), card::kFlipShuffleIntoFoeDeck));
   const CardOutcome drawn_by_the_other_player = both_draw(move(1, in_deck(1, 0, 20), in(0, kLocHand)));
+  // The hand put under a deck that held no card: the first card put there
+  // ends on top.
+  CardOutcome under_an_empty_deck = outcome(card::kLoweredReturnsHand, 0, {0, 0}, {});
+  for (int i = 0; i < 3; ++i) {
+    under_an_empty_deck.moves.push_back(move(0, in(0, kLocHand), in_deck(0, i, 3)));
+    under_an_empty_deck.moves.back().into_empty_deck = true;
+  }
   CardOutcome set_face_up = outcome(card::kGraveSummonSpell, 0, {0, 0},
                                     {move(0, in(0, kLocGrave), in_monster_zone(0, true, true))});
   set_face_up.face_up_sets = true;
@@ -148,6 +155,7 @@ TEST(CardOutcomeTable, JudgesEachEffectByWhatTheTextNames) {
        outcome(card::kLoweredReturnsHand, 1, {0, 0}, {move(1, in(1, kLocHand), in_deck(1, 0, 10))}), true, false},
       {"496: the deck's only card is its bottom too",
        outcome(card::kLoweredReturnsHand, 0, {0, 0}, {move(0, in(0, kLocHand), in_deck(0, 0, 1))}), false, true},
+      {"496: three hand cards under a deck that held none", under_an_empty_deck, false, true},
       {"338: 500 to its player", outcome(card::kGainLife500, 1, {0, 500}, {}), false, true},
       {"338: 500 to the opponent", outcome(card::kGainLife500, 1, {500, 0}, {}), true, false},
       {"337: 200 to the player named, either of them", outcome(card::kGiveLife200, 0, {0, 200}, {}), false, true},

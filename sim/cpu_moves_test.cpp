@@ -120,6 +120,8 @@ TEST_F(CpuMoves, AMoveTheMenuWouldNotOfferAndASummonPastItAreCaught) {
 // made: the action menu (or the response menu) that a player at the pointer
 // is offered, the CPU's own choice of the move, and the random-legal side's
 // list of moves. Without the lock each offers the move; under it none does.
+// The lock card itself acts only "before you take any other action": once
+// its player has acted in main phase 1, no side offers it either.
 TEST_F(CpuMoves, UnderTheLockNoSideActivatesOrSetsASpellOrTrap) {
   using effects::Judgement;
   using effects::MainAction;
@@ -171,6 +173,8 @@ TEST_F(CpuMoves, UnderTheLockNoSideActivatesOrSetsASpellOrTrap) {
     // Whether the side offers or makes the move; null for a side that never
     // makes such a move in that window.
     std::function<bool(Duel&)> ask[3];
+    // What shuts the move out; null for the lock.
+    std::function<void(BoardBuilder&)> shut = nullptr;
   };
   const Row rows[] = {
       {"a face-down trap in answer to an attack",
@@ -230,13 +234,26 @@ TEST_F(CpuMoves, UnderTheLockNoSideActivatesOrSetsASpellOrTrap) {
        {[&](Duel& d) { return offers(d, LOC_SPELL_ZONE, 0, ACT_ACTIVATE); },
         [&](Duel& d) { return cpu_records(d, LOC_SPELL_ZONE, 0, ACT_ACTIVATE); },
         nullptr}},
+      {"the lock card after its player acted in main phase 1",
+       [&](BoardBuilder& b) {
+         turn_in_phase(kCpu, PHASE_MAIN1);
+         b.monster(kCpu, 0, kFiller);
+         b.hand(kCpu, {card::kSpellTrapLock});
+       },
+       {[&](Duel& d) { return offers(d, LOC_HAND, 0, ACT_ACTIVATE); },
+        [&](Duel& d) { return cpu_records(d, LOC_HAND, 0, ACT_ACTIVATE); },
+        [&](Duel& d) { return lists(d, {MainActionKind::ActivateSpell, 0}); }},
+       [&](BoardBuilder&) { duel.rec.player(kCpu).status_flags() |= 1u << turn_status::kActedInMainPhase1; }},
+  };
+  const auto lock = [](BoardBuilder& b) {
+    b.card_link(kHuman, kPlayerRecordZone, card::kSpellTrapLock).card_link(kCpu, kPlayerRecordZone, card::kSpellTrapLock);
   };
   for (const Row& r : rows) {
     for (const bool locked : {false, true}) {
-      SCOPED_TRACE(std::string(r.name) + (locked ? ", under the lock" : ", without the lock"));
+      SCOPED_TRACE(std::string(r.name) + (locked ? ", shut out" : ", open"));
       BoardBuilder b = fresh_board();
       r.board(b);
-      if (locked) b.card_link(kHuman, kPlayerRecordZone, card::kSpellTrapLock).card_link(kCpu, kPlayerRecordZone, card::kSpellTrapLock);
+      if (locked) (r.shut ? r.shut : lock)(b);
       for (int asker = kMenu; asker <= kRandomSide; ++asker) {
         if (!r.ask[asker]) continue;
         Duel copy = asked(duel);
