@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -172,10 +173,23 @@ TEST_F(CpuMoves, UnderTheLockNoSideActivatesOrSetsASpellOrTrap) {
     std::function<void(BoardBuilder&)> board;
     // Whether the side offers or makes the move; null for a side that never
     // makes such a move in that window.
-    std::function<bool(Duel&)> ask[3];
+    std::array<std::function<bool(Duel&)>, 3> ask;
     // What shuts the move out; null for the lock.
     std::function<void(BoardBuilder&)> shut = nullptr;
   };
+  // A card of the hand in the CPU's main phase 1, a monster on its field,
+  // and the activation of that card asked of each side.
+  const auto in_hand_in_main_phase = [&](CardNumber number) {
+    return [&, number](BoardBuilder& b) {
+      turn_in_phase(kCpu, PHASE_MAIN1);
+      b.monster(kCpu, 0, kFiller);
+      b.hand(kCpu, {number});
+    };
+  };
+  const std::array<std::function<bool(Duel&)>, 3> hand_activation = {
+      [&](Duel& d) { return offers(d, LOC_HAND, 0, ACT_ACTIVATE); },
+      [&](Duel& d) { return cpu_records(d, LOC_HAND, 0, ACT_ACTIVATE); },
+      [&](Duel& d) { return lists(d, {MainActionKind::ActivateSpell, 0}); }};
   const Row rows[] = {
       {"a face-down trap in answer to an attack",
        [&](BoardBuilder& b) {
@@ -207,15 +221,7 @@ TEST_F(CpuMoves, UnderTheLockNoSideActivatesOrSetsASpellOrTrap) {
           ChainLink below = human_spell_link(d);
           return effects::response_zones(d, below, kCpu) == std::vector<int>{5};
         }}},
-      {"a quick spell from the hand",
-       [&](BoardBuilder& b) {
-         turn_in_phase(kCpu, PHASE_MAIN1);
-         b.monster(kCpu, 0, kFiller);
-         b.hand(kCpu, {card::kQuickAtk500});
-       },
-       {[&](Duel& d) { return offers(d, LOC_HAND, 0, ACT_ACTIVATE); },
-        [&](Duel& d) { return cpu_records(d, LOC_HAND, 0, ACT_ACTIVATE); },
-        [&](Duel& d) { return lists(d, {MainActionKind::ActivateSpell, 0}); }}},
+      {"a quick spell from the hand", in_hand_in_main_phase(card::kQuickAtk500), hand_activation},
       {"a trap set from the hand",
        [&](BoardBuilder& b) {
          turn_in_phase(kCpu, PHASE_MAIN1);
@@ -234,16 +240,8 @@ TEST_F(CpuMoves, UnderTheLockNoSideActivatesOrSetsASpellOrTrap) {
        {[&](Duel& d) { return offers(d, LOC_SPELL_ZONE, 0, ACT_ACTIVATE); },
         [&](Duel& d) { return cpu_records(d, LOC_SPELL_ZONE, 0, ACT_ACTIVATE); },
         nullptr}},
-      {"the lock card after its player acted in main phase 1",
-       [&](BoardBuilder& b) {
-         turn_in_phase(kCpu, PHASE_MAIN1);
-         b.monster(kCpu, 0, kFiller);
-         b.hand(kCpu, {card::kSpellTrapLock});
-       },
-       {[&](Duel& d) { return offers(d, LOC_HAND, 0, ACT_ACTIVATE); },
-        [&](Duel& d) { return cpu_records(d, LOC_HAND, 0, ACT_ACTIVATE); },
-        [&](Duel& d) { return lists(d, {MainActionKind::ActivateSpell, 0}); }},
-       [&](BoardBuilder&) { duel.rec.player(kCpu).status_flags() |= 1u << turn_status::kActedInMainPhase1; }},
+      {"the lock card after its player acted in main phase 1", in_hand_in_main_phase(card::kSpellTrapLock),
+       hand_activation, [&](BoardBuilder&) { duel.rec.player(kCpu).status_flags() |= 1u << turn_status::kActedInMainPhase1; }},
   };
   const auto lock = [](BoardBuilder& b) {
     b.card_link(kHuman, kPlayerRecordZone, card::kSpellTrapLock).card_link(kCpu, kPlayerRecordZone, card::kSpellTrapLock);
