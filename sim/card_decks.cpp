@@ -143,6 +143,13 @@ constexpr NamedPartners kNamedPartners[] = {
     // Spells that act on one player's hand, deck or life points, for the
     // opponent's copy of a deck that turns them on their player.
     {card::kReflectsPlayerEffect, {card::kDrawTwo, card::kLookOneFoeHandCard, card::kGiveLife200}},
+    // Field spells, for the trap that answers their activation (the
+    // opponent's copy of the deck activates them too).
+    {card::kNegateFieldSpells, {card::kDefenceField, card::kFieldSylvanSerpent}},
+    // The cards that mill the opponent's deck, for the monster that puts a
+    // spell the opponent's card sent to the graveyard back under the deck
+    // (the opponent's copy of the deck holds them).
+    {card::kDiscardedSpellToDeck, {card::kMillOnAttack, card::kFlipMillsFoeFive}},
 };
 
 // A fusion spell's recipes: a two-material fusion and a three-material one.

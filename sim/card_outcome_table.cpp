@@ -139,7 +139,7 @@ constexpr OutcomeRule kOutcomeRules[] = {
     {card::kThreeCoinsDestroy, {}, {"1 *:foe-monster*>*grave"}},
     {card::kTributeAttackerPyreBoost, {}, {"own:nowhere>monster*"}},
     // drawn, it costs the drawer
-    {card::kFlipShuffleIntoFoeDeck, {loss(1000), kNone}, {"*:monster*>foe-deck*", "foe:hand>monster-up-def"}},
+    {card::kFlipShuffleIntoFoeDeck, {loss(1000), kNone}, {"*:monster*>foe-deck*", "own:hand>monster-up-def"}},
     {card::kTrioTributeAndReturn, {}, {"own:grave>monster*"}},
     {card::kDestroyBothLoseAtk, {kAnyLoss, kAnyLoss}, {"1 *:*monster-up-*>*grave"}},
     {card::kBattleDecoys, {}, {"own:deck*>monster-down-def", "*:monster*>monster-down-def"}},
@@ -410,7 +410,7 @@ MoveWords words_of(std::string_view move) {
 // for the removed pile (a card bound for the graveyard while the ranger
 // removes such cards from play); the hand or the deck for the extra deck of
 // a fusion monster (which returns there); the top and the bottom for a deck
-// of one card.
+// of one card; any place for a deck that held no card before.
 std::vector<std::string> names_of_place(std::string_view to, bool extra_deck_card, bool face_up_sets) {
   std::vector<std::string> names{std::string(to)};
   const std::string_view side = to.starts_with("foe-") ? "foe-" : "";
@@ -421,10 +421,11 @@ std::vector<std::string> names_of_place(std::string_view to, bool extra_deck_car
     also("hand");
     also("deck");
   }
-  if (place == "deck-alone") {
+  if (place == "deck-alone" || place == "deck-new") {
     also("deck-top");
     also("deck-bottom");
   }
+  if (place == "deck-new") also("deck");
   // While sets are made face up, a monster put face down comes face up.
   if (place == "monster-up-def" && face_up_sets) also("monster-down-def");
   return names;

@@ -126,6 +126,25 @@ TEST(CardOutcomeTable, JudgesEachEffectByWhatTheTextNames) {
   };
   const CardOutcome letter_and_its_card = letter_and(card::kFourLettersWin);
   const CardOutcome letter_and_a_spell = letter_and(card::kQuickDef500);
+  // Each draws five: the opponent draws, among his five, the player's card
+  // that 762 shuffled into his deck (it is read by who holds it); planted, a
+  // card of the opponent's deck drawn into the player's hand.
+  const auto both_draw = [&](CardMove his_draw) {
+    CardOutcome o = draws(card::kFlipHandResetFive, 5);
+    for (int i = 0; i < 4; ++i) o.moves.push_back(move(1, in_deck(1, 0, 20), in(1, kLocHand)));
+    o.moves.push_back(his_draw);
+    return o;
+  };
+  const CardOutcome drawn_by_its_holder =
+      both_draw(move(0, in_deck(1, 0, 20), in(1, kLocHand), card::kFlipShuffleIntoFoeDeck));
+  const CardOutcome drawn_by_the_other_player = both_draw(move(1, in_deck(1, 0, 20), in(0, kLocHand)));
+  // The hand put under a deck that held no card: the first card put there
+  // ends on top.
+  CardOutcome under_an_empty_deck = outcome(card::kLoweredReturnsHand, 0, {0, 0}, {});
+  for (int i = 0; i < 3; ++i) {
+    under_an_empty_deck.moves.push_back(move(0, in(0, kLocHand), in_deck(0, i, 3)));
+    under_an_empty_deck.moves.back().into_empty_deck = true;
+  }
   CardOutcome set_face_up = outcome(card::kGraveSummonSpell, 0, {0, 0},
                                     {move(0, in(0, kLocGrave), in_monster_zone(0, true, true))});
   set_face_up.face_up_sets = true;
@@ -136,6 +155,7 @@ TEST(CardOutcomeTable, JudgesEachEffectByWhatTheTextNames) {
        outcome(card::kLoweredReturnsHand, 1, {0, 0}, {move(1, in(1, kLocHand), in_deck(1, 0, 10))}), true, false},
       {"496: the deck's only card is its bottom too",
        outcome(card::kLoweredReturnsHand, 0, {0, 0}, {move(0, in(0, kLocHand), in_deck(0, 0, 1))}), false, true},
+      {"496: three hand cards under a deck that held none", under_an_empty_deck, false, true},
       {"338: 500 to its player", outcome(card::kGainLife500, 1, {0, 500}, {}), false, true},
       {"338: 500 to the opponent", outcome(card::kGainLife500, 1, {500, 0}, {}), true, false},
       {"337: 200 to the player named, either of them", outcome(card::kGiveLife200, 0, {0, 200}, {}), false, true},
@@ -205,6 +225,8 @@ TEST(CardOutcomeTable, JudgesEachEffectByWhatTheTextNames) {
       {"1010: a draw of three for two", draws(card::kDrawTwo, 3), true, true},
       {"590: five cards drawn", draws(card::kFlipHandResetFive, 5), false, true},
       {"590: six cards drawn", draws(card::kFlipHandResetFive, 6), true, true},
+      {"590: the opponent draws the player's card shuffled into his deck", drawn_by_its_holder, false, true},
+      {"590: a card of the opponent's deck drawn into the player's hand", drawn_by_the_other_player, true, true},
       {"198: every graveyard card back to the deck, however many",
        outcome(card::kMilledReturnsToDeck, 0, {0, 0},
                std::vector<CardMove>(9, move(0, in(0, kLocGrave), in_deck(0, 3, 20)))),
@@ -367,15 +389,17 @@ TEST(CardOutcomeTable, IsSilentOnCorrectPlayThatOnceRaisedFalseAlarms) {
   const Case cases[] = {
       {3973000294u, "an equip card follows its monster, which came back face down to the same zone",
        "foe:foe-spell-up>foe-grave", card::kFlipShuffleAllResummon, 0},
-      {3973000626u, "the hand toll taken as 1017 summons from the hand is 1078's",
+      {3973000088u, "the hand toll taken as 1017 summons from the hand is 1078's",
        "card=1078 player=0 side=0 shown life=-500/+0\ncard=1017 player=0 side=0 resolved", card::kPaidExtraNormalSummon, 1},
       {3973003337u, "a card taken from the opponent's graveyard, played from the player's hand under the toll",
-       "card=1078 player=1 side=1 shown life=-500/+0 foe:hand>spell-up", card::kHandToll, 7},
-      {2000008592u, "a letter destroyed takes the card that placed it along",
+       "card=1078 player=1 side=1 shown life=-500/+0 own:hand>spell-up", card::kHandToll, 7},
+      {2000015647u, "a letter destroyed takes the card that placed it along",
        "card=1009 player=0 side=0 resolved life=+0/+0 foe:foe-spell-up>foe-grave foe:foe-spell-up>foe-grave",
        card::kDestroySpellZoneNonTrap, 19},
       {6204875u, "990 takes control of 483, whose own rule costs its new controller 2000",
        "card=483 player=0 side=0 shown life=-2000/+0\ncard=990 player=0 side=0 resolved"},
+      {3975010973u, "the player's monster, shuffled into the opponent's deck by 762, drawn by him as 590 has each draw five",
+       "card=590 ", engine::kNoCard, 0, {Side::Cpu, Side::Random}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.seed << ": " << c.what);

@@ -431,6 +431,9 @@ void OutcomeWatch::hand_over(const Duel& duel, const BoardSpots* played_board) {
     outcome.life_after[p] = after.life[p];
   }
   outcome.counts_after = side_counts(duel, outcome.number);
+  std::array<bool, 2> deck_held_cards{};
+  for (const CardSpot& spot : before_.spots)
+    if (spot.location == LOC_DECK && spot.side >= 0) deck_held_cards[static_cast<std::size_t>(spot.side & 1)] = true;
   for (std::size_t handle = 0; handle < after.spots.size(); ++handle) {
     const u16 index = after.index[handle] != 0 ? after.index[handle] : before_.index[handle];
     if (index == 0 || !moved(before_.spots[handle], after.spots[handle])) continue;
@@ -442,6 +445,8 @@ void OutcomeWatch::hand_over(const Duel& duel, const BoardSpots* played_board) {
                              .link_left = a_linked_card_left(before_.spots[handle], before_, after),
                              .orphaned = orphaned_equip(duel, index, before_.spots[handle]),
                              .chain_card = before_.on_chain[handle],
+                             .into_empty_deck = after.spots[handle].location == LOC_DECK &&
+                                                !deck_held_cards[static_cast<std::size_t>(after.spots[handle].side & 1)],
                              .from = before_.spots[handle],
                              .to = after.spots[handle]});
   }
@@ -450,7 +455,7 @@ void OutcomeWatch::hand_over(const Duel& duel, const BoardSpots* played_board) {
 
 namespace {
 
-std::string spot_name(const CardSpot& spot, int player) {
+std::string spot_name(const CardSpot& spot, int player, bool new_deck = false) {
   std::string where;
   switch (spot.location) {
     case -1: return "nowhere";
@@ -458,8 +463,13 @@ std::string spot_name(const CardSpot& spot, int player) {
     case LOC_HAND: where = "hand"; break;
     case LOC_EXTRA_DECK: where = "extra"; break;
     case LOC_DECK:
-      // A deck of one card: its top and its bottom.
-      where = spot.count == 1 ? "deck-alone" : spot.index == 0 ? "deck-top" : spot.in_deck_bottom() ? "deck-bottom" : "deck";
+      // A deck of one card: its top and its bottom; a deck that held no card
+      // before: any of its places.
+      where = spot.count == 1 ? "deck-alone"
+              : new_deck      ? "deck-new"
+              : spot.index == 0 ? "deck-top"
+              : spot.in_deck_bottom() ? "deck-bottom"
+                                      : "deck";
       break;
     case LOC_GRAVEYARD: where = "grave"; break;
     case LOC_REMOVED: where = "removed"; break;
@@ -474,11 +484,21 @@ std::string spot_name(const CardSpot& spot, int player) {
   return (spot.side == player ? "" : "foe-") + where;
 }
 
+// Whose card a move names: on the field (or as a battle's copy) its owner's,
+// as the texts name a card there ("a monster you own"); in a hand or a pile
+// the player's who held it, of whom the texts speak there ("draw", "your
+// deck", "discard your hand"): a card shuffled into the other player's deck
+// is drawn as his.
+int whose_card(const CardMove& move) {
+  const bool held = move.from.location >= LOC_HAND && move.from.location <= LOC_REMOVED;
+  return held ? move.from.side : move.owner;
+}
+
 }  // namespace
 
 std::string move_name(const CardMove& move, int player) {
-  return std::string(move.owner == player ? "own" : "foe") + ":" + spot_name(move.from, player) + ">" +
-         spot_name(move.to, player);
+  return std::string(whose_card(move) == player ? "own" : "foe") + ":" + spot_name(move.from, player) + ">" +
+         spot_name(move.to, player, move.into_empty_deck);
 }
 
 std::string describe_outcome(const CardOutcome& o) {

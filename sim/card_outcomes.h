@@ -77,6 +77,9 @@ struct CardMove {
   bool link_left = false;        // a card it was linked with on the field is no longer there
   bool orphaned = false;         // an equip card that stood without the monster it equipped
   bool chain_card = false;       // the card of a link of the chain the effect resolved in
+  // It went to a deck that held no card before the effect: the cards put
+  // there stand on top of the deck and under it alike.
+  bool into_empty_deck = false;
   CardSpot from, to;
 };
 
@@ -121,15 +124,17 @@ inline bool outcome_acts(const CardOutcome& outcome) {
   return !outcome.resolved || (!outcome.negated && (outcome.changed || outcome.in_force || outcome.looked));
 }
 
-// A move in words, seen from the player: whose card ("own" or "foe"), from
-// and to ("foe-" marks the opponent's places): "own:hand>deck-bottom",
+// A move in words, seen from the player: whose card ("own" or "foe": its
+// owner on the field, the player who held it in a hand or a pile), from and
+// to ("foe-" marks the opponent's places): "own:hand>deck-bottom",
 // "foe:foe-monster-down-def>foe-grave". Places: hand, deck-top, deck,
-// deck-bottom, deck-alone (the only card), extra, grave, removed, monster-{up,down}-{atk,def},
+// deck-bottom, deck-alone (the only card), deck-new (in a deck that held no
+// card before: on top and under alike), extra, grave, removed, monster-{up,down}-{atk,def},
 // spell-{up,down}, field-{up,down}, battle (a battle's copy), nowhere.
 std::string move_name(const CardMove& move, int player);
 
 // The outcome in one line: the card, whose effect, the life points, and
-// each move seen from the effect's player ("own"/"foe" card: the owner):
+// each move seen from the effect's player (as move_name names it):
 // "card=496 player=1 side=1 resolved life=+0/+0 own:hand>deck-bottom".
 std::string describe_outcome(const CardOutcome& outcome);
 

@@ -58,7 +58,7 @@ std::string cpu_move_fault(const Duel& duel, int player, const MoveWatch& before
     if (kind == SUMMON_NORMAL || kind == SUMMON_NORMAL_ASK_POSITION || kind == SUMMON_FLIP ||
         kind == SUMMON_OWN_CONDITION) {
       char text[120];
-      std::snprintf(text, sizeof text, "a CPU summon started past the action menu: kind %d of card %u", kind,
+      std::snprintf(text, sizeof text, "a summon started past the action menu: kind %d of card %u", kind,
                     static_cast<unsigned>(card_number_value(
                         card_number_of(duel, static_cast<u16>(summon.card_index & card_word_bits::kIndexMask)))));
       return text;
@@ -73,7 +73,7 @@ std::string cpu_move_fault(const Duel& duel, int player, const MoveWatch& before
   Duel copy = asking_copy(duel);
   const u16 offered = act_actions_for(copy, player, {chosen.player, chosen.location, chosen.index}, chosen.card);
   if (offered & action_bit(code)) return {};
-  return describe(duel, "a CPU move the action menu does not offer", chosen, code);
+  return describe(duel, "a move the action menu does not offer", chosen, code);
 }
 
 std::string cpu_response_fault(const Duel& duel, int player, const ChainLink* below) {
@@ -87,8 +87,8 @@ std::string cpu_response_fault(const Duel& duel, int player, const ChainLink* be
     offered = effects::eff_response_actions_at(copy, chosen.player, chosen.location, chosen.index);
   }
   if (offered & action_bit(ACT_ACTIVATE)) return {};
-  return describe(duel, below ? "a CPU answer to a link the response menu does not offer"
-                              : "a CPU answer to the triggers the response menu does not offer",
+  return describe(duel, below ? "an answer to a link the response menu does not offer"
+                              : "an answer to the triggers the response menu does not offer",
                   chosen, ACT_ACTIVATE);
 }
 

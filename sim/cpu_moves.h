@@ -1,10 +1,10 @@
-// The CPU plays by the player's rules: every summon, set and activation a
-// CPU side makes is one the action menu would offer a player at the pointer
-// at that moment, and goes through the same procedure. These checks look at
-// what a step of the CPU recorded or started, on a copy of the duel (the
-// offer's tests may write the records, a choice list say, and the live duel
-// keeps its own): empty when the move is one the rules offer, else what the
-// CPU did.
+// The CPU and the random-legal side play by the player's rules: every
+// summon, set and activation such a side makes is one the action menu (or
+// the response menu) would offer a player at the pointer at that moment, and
+// goes through the same procedure. These checks look at what a step of the
+// side recorded or started, on a copy of the duel (the offer's tests may
+// write the records, a choice list say, and the live duel keeps its own):
+// empty when the move is one the rules offer, else what the side did.
 #pragma once
 
 #include <string>

@@ -169,8 +169,9 @@ class SimRules final : private SimSources, public effects::SourcedRules {
       : SimSources(options.seed),
         SourcedRules(options.sides[0] == Side::Cpu ? nullptr : &source0,
                      options.sides[1] == Side::Cpu ? nullptr : &source1),
-        cpu_sides_{options.sides[0] == Side::Cpu, options.sides[1] == Side::Cpu},
+        checked_sides_{pointer_player(options) != 0, pointer_player(options) != 1},
         check_moves_(options.check_invariants),
+        after_turn_step_(options.after_turn_step),
         coverage_(options.coverage),
         outcomes_(outcomes) {
     // A side whose deck builds on the five pieces holds them once drawn.
@@ -178,13 +179,15 @@ class SimRules final : private SimSources, public effects::SourcedRules {
       if (holds_the_pieces(cards(), options.decks[side])) keep_in_hand(side, {kPieceCards.begin(), kPieceCards.end()});
   }
 
-  // The moves of the CPU sides, each checked against what the rules offer
-  // a player at that moment (cpu_moves.h).
+  // The moves of the sides the rules play (the CPU and the random-legal
+  // side), each checked against what the rules offer a player at that
+  // moment (cpu_moves.h).
   int phase_run_cpu(Duel& duel) override {
     const int player = duel.rec.turn_player();
     if (!checks_moves_of(player)) return SourcedRules::phase_run_cpu(duel);
     const MoveWatch before = watch_moves(duel);
     const int answer = SourcedRules::phase_run_cpu(duel);
+    if (after_turn_step_) after_turn_step_(duel, player);
     note([&] { return cpu_move_fault(duel, player, before); });
     return answer;
   }
@@ -198,7 +201,7 @@ class SimRules final : private SimSources, public effects::SourcedRules {
     if (answer && checks_moves_of(player)) note([&] { return cpu_response_fault(duel, player, nullptr); });
     return answer;
   }
-  // The first CPU move the rules would not offer a player, empty for none.
+  // The first move of such a side the rules would not offer a player, empty for none.
   const std::string& move_fault() const { return move_fault_; }
 
   int check_activation_condition(Duel& duel, ChainLink& link, ChainLink* below, int mode) override {
@@ -238,7 +241,7 @@ class SimRules final : private SimSources, public effects::SourcedRules {
   }
 
  private:
-  bool checks_moves_of(int player) const { return check_moves_ && cpu_sides_[player & 1] && move_fault_.empty(); }
+  bool checks_moves_of(int player) const { return check_moves_ && checked_sides_[player & 1] && move_fault_.empty(); }
   // Runs a check of a move: the rules it asks (on its copy of the duel)
   // count in no coverage.
   template <typename Check>
@@ -254,8 +257,9 @@ class SimRules final : private SimSources, public effects::SourcedRules {
     if (effects::card_rule_table().find_number(number) >= 0) ++(coverage_->cards[number].*slot);
   }
 
-  bool cpu_sides_[2];
+  bool checked_sides_[2];  // the sides not played through the pointer
   bool check_moves_;
+  std::function<void(Duel&, int)> after_turn_step_;
   bool checking_ = false;
   std::string move_fault_;
   SlotCoverage* coverage_;

@@ -100,8 +100,9 @@ struct SimOptions {
   // Ticks a chain link may spend at its cost or target step before the duel
   // fails: a link must never wait for an answer that does not come.
   int max_link_step_ticks = 2000;
-  // The board checked after every event, and every move of a CPU side
-  // checked against what the rules offer a player then (cpu_moves.h).
+  // The board checked after every event, and every move of a side the rules
+  // play (CPU or random-legal) checked against what the rules offer a player
+  // then (cpu_moves.h).
   bool check_invariants = true;
   // Player 0 is a human played through the pointer (PointerSource), as a
   // side of Side::Pointer.
@@ -117,6 +118,10 @@ struct SimOptions {
   // Called in the live duel with what each effect of a card of the card rule
   // table did on the board, once its events were played.
   std::function<void(const CardOutcome&)> on_outcome;
+  // Called after each turn step of a side the rules play, before its move is
+  // checked: for the tests that plant a move no player could make there,
+  // which the check must catch.
+  std::function<void(engine::Duel&, int player)> after_turn_step;
 };
 
 // The board after the first `events` events, at a point where every event

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "effects/decide/sourced_rules.h"
+#include "engine/actions/action_words.h"
 #include "engine/cards/card_db.h"
 #include "engine/flow/duel_flow.h"
 #include "engine/flow/event_codes.h"
@@ -298,7 +299,7 @@ TEST_F(DuelSimTest, EachEndReasonIsHowTheDuelEnded) {
       {"five-pieces", {Side::Random, Side::Random}, 2000003},
       {"letters", {Side::Random, Side::Random}, 4, card::kFourLettersWin},
       {"no-progress", {Side::Cpu, Side::Cpu}, 2015113},
-      {"surrender", {Side::Pointer, Side::Random}, 11},
+      {"surrender", {Side::Pointer, Side::Random}, 33},
       {"surrender", {Side::Random, Side::Pointer}, 35},
       {"none", {Side::Random, Side::Random}, 5, kNoCard, 50},
   };
@@ -386,6 +387,76 @@ TEST_F(DuelSimTest, SeedsThatOnceBrokeEndAndReplay) {
     std::size_t at = 0;
     EXPECT_EQ(check_replay(options, report, at), "") << "event " << at;
   }
+}
+
+// Duels around the lock card, in which a side once acted under its lock (a
+// trap answered an attack, between CPU sides): no spell or
+// trap is played from the hand, set or activated while the lock holds, and
+// each move of a side the rules play passes the check of moves. Planted, a
+// random-legal side that sets a spell or trap under the lock: the check
+// names its move.
+TEST_F(DuelSimTest, UnderTheLockNoSidePlaysASpellOrTrapAndTheCheckCatchesOneThatDoes) {
+  struct Case {
+    std::uint32_t seed;
+    Side sides[2];
+    bool planted;
+  };
+  const Case cases[] = {
+      {3913000004u, {Side::Cpu, Side::Cpu}, false},
+      {3913000004u, {Side::Cpu, Side::Random}, false},
+      {3913000004u, {Side::Cpu, Side::Random}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.seed << (c.planted ? ", planted" : ""));
+    options.seed = c.seed;
+    options.sides[0] = c.sides[0];
+    options.sides[1] = c.sides[1];
+    options.decks[0] = options.decks[1] = deck_around(cards(), card::kSpellTrapLock);
+    int locked_events = 0;  // events played under the lock
+    std::vector<std::string> acts;  // spells and traps played or activated under it
+    options.on_event = [&](const Duel& duel, const DuelEvent& e) {
+      if (!engine::duel_spell_trap_lock_holds(duel)) return;
+      ++locked_events;
+      const u16 code = event_code(e);
+      if (code == engine::EVT_SPELL_FROM_HAND_W) acts.push_back("from the hand: card " + std::to_string(e.param1));
+      const engine::ChainState& chain = duel.rec.chain;
+      for (int i = 0; i < std::min<int>(chain.link_count, engine::kChainCapacity); ++i) {
+        const engine::ChainLink& link = chain.links[static_cast<std::size_t>(i)];
+        if (!duel.facts().is_monster(link.card & engine::card_word_bits::kIndexMask) &&
+            engine::link_source_kind(link) == engine::SOURCE_CARD && code == engine::EVT_ACTIVATE)
+          acts.push_back("activated: card " + std::to_string(e.param1));
+      }
+    };
+    options.after_turn_step = nullptr;
+    if (c.planted) {
+      options.after_turn_step = [](Duel& duel, int player) {
+        if (!engine::duel_spell_trap_lock_holds(duel) || (duel.rec.state.action_mask & engine::action_bits::kChosen))
+          return;
+        const engine::PlayerBlock& pb = duel.rec.player(player);
+        for (int i = 0; i < pb.hand_count; ++i) {
+          const engine::CardWord card = pb.hand[static_cast<std::size_t>(i)];
+          if (duel.facts().is_monster(engine::card_word_index(card))) continue;
+          engine::record_chosen_action(duel, {engine::card_word_index(card), player, engine::LOC_HAND, i,
+                                              engine::card_word_handle(card)});
+          engine::set_action_step(duel, 0);
+          duel.rec.state.action_mask = static_cast<u16>(engine::action_bits::kChosen | engine::action_bits::kExecute |
+                                                        engine::ACT_SET << engine::action_bits::kCodeShift);
+          return;
+        }
+      };
+    }
+    const DuelReport report = run_duel(options);
+    if (c.planted) {
+      EXPECT_NE(report.failure.find("a move the action menu does not offer: set of card"), std::string::npos)
+          << report.failure;
+      continue;
+    }
+    ASSERT_EQ(report.failure, "") << "event " << report.failed_event;
+    EXPECT_GT(locked_events, 0) << "the duel no longer shows what it is kept for";
+    EXPECT_EQ(acts, std::vector<std::string>{});
+  }
+  options.on_event = nullptr;
+  options.after_turn_step = nullptr;
 }
 
 // The CPU's first turn of a duel: no summon before the battle (no battle is
@@ -773,6 +844,8 @@ TEST_F(DuelSimTest, TheMainPhaseOffersSummonsOnlyWhileTheNormalSummonIsUnused) {
   };
   move_to_hand(1, 4);
   move_to_hand(7, 12);
+  // Player 0's main phase 1, where the menu offers what a hand holds.
+  duel.rec.state.turn_word = static_cast<u16>(PHASE_MAIN1 << turn_word::kPhaseShift);
   using effects::MainActionKind;
   const std::vector<effects::MainAction> offered = effects::main_phase_actions(duel, 0, true);
   // The level-7 monster has no tributes: neither its summon nor its set.

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "effects/chain/response_window.h"
+#include "effects/cpu/cpu_card_table.h"
+#include "effects/cpu/cpu_judge.h"
 #include "effects/rules/activation.h"
 #include "engine/actions/action_menu.h"
 #include "engine/actions/list_moves.h"
@@ -26,8 +28,6 @@ enum MainStep : int {
   kMainPhase1 = 1,
   kMainBattle = 2,
   kMainPhase2 = 3,
-  kMainQueueActivation = 4,
-  kMainSummonAction = 5,
 };
 
 
@@ -40,39 +40,51 @@ bool fits_hand_filter(int type, bool monsters_only, bool no_spells, bool spells_
 
 int location_of_zone(int zone) { return zone < LOC_SPELL_ZONE ? LOC_MONSTER_ZONE : zone < kFieldZone ? LOC_SPELL_ZONE : LOC_FIELD_ZONE; }
 
-// The summons and the set the hand monster allows now. A monster without
-// tributes needs a free zone; with tributes the check has counted them.
-void add_monster_actions(Duel& duel, int player, int hand_index, u16 card_index, std::vector<MainAction>& actions) {
-  const int allowed = summon_check_normal(duel, player, card_index);
-  const bool tributes = summon_tributes_by_rule(duel, card_index) > 0;
-  if (!tributes && zone_first_free_monster_zone(duel, player) < 0) return;
-  if (allowed & summon_check::kSummon)
-    actions.push_back({tributes ? MainActionKind::TributeSummon : MainActionKind::Summon, hand_index});
-  if (allowed & summon_check::kSet) actions.push_back({MainActionKind::SetMonster, hand_index});
+// The action code that carries out a kind of main action.
+int action_code_of(MainActionKind kind) {
+  switch (kind) {
+    case MainActionKind::ActivateSpell: return ACT_ACTIVATE;
+    case MainActionKind::Summon: case MainActionKind::TributeSummon: return ACT_SUMMON;
+    case MainActionKind::SetSpellTrap: case MainActionKind::SetMonster: return ACT_SET;
+    default: return ACT_NOTHING;
+  }
+}
+
+// The kinds of action on the hand card that the action menu offers (its
+// summons and set, or its activation and set), in the order they are listed.
+// A monster without tributes needs a free zone.
+void add_hand_card_actions(Duel& duel, int player, int hand_index, u16 card_index, std::vector<MainAction>& actions) {
+  const u16 offered =
+      act_actions_for(duel, player, {player & 1, LOC_HAND, hand_index}, card_index);
+  const auto add = [&](MainActionKind kind) {
+    if (offered & action_bit(action_code_of(kind))) actions.push_back({kind, hand_index});
+  };
+  if (duel.facts().is_monster(card_index)) {
+    const bool tributes = summon_tributes_by_rule(duel, card_index) > 0;
+    if (!tributes && zone_first_free_monster_zone(duel, player) < 0) return;
+    add(tributes ? MainActionKind::TributeSummon : MainActionKind::Summon);
+    add(MainActionKind::SetMonster);
+    return;
+  }
+  if (card_type(duel, card_index) == kTypeSpell) add(MainActionKind::ActivateSpell);
+  add(MainActionKind::SetSpellTrap);
 }
 
 }  // namespace
 
 std::vector<MainAction> main_phase_actions(Duel& duel, int player, bool battle_offered) {
+  const QuietHints quiet(duel);
   std::vector<MainAction> actions{{MainActionKind::End}};
   if (battle_offered && phase_can_enter_battle(duel, player)) actions.push_back({MainActionKind::Battle});
   const PlayerBlock& pb = duel.rec.player(player);
-  const bool spell_zone_free = zone_first_free_spell_zone(duel, player) >= 0;
+  const auto index_at = [&](int i) { return card_word_index(pb.hand[static_cast<std::size_t>(i)]); };
   if (!player_status(duel, player, turn_status::kNormalSummonUsed)) {
-    for (int i = 0; i < pb.hand_count; ++i) {
-      const u16 index = card_word_index(pb.hand[static_cast<std::size_t>(i)]);
-      if (duel.facts().is_monster(index)) add_monster_actions(duel, player, i, index, actions);
-    }
+    for (int i = 0; i < pb.hand_count; ++i)
+      if (duel.facts().is_monster(index_at(i))) add_hand_card_actions(duel, player, i, index_at(i), actions);
   }
   for (int i = 0; i < pb.hand_count; ++i) {
-    const u16 index = card_word_index(pb.hand[static_cast<std::size_t>(i)]);
-    const PrintedCard printed = card_printed(duel, index);
-    if (printed.type != kTypeSpell && printed.type != kTypeTrap) continue;
-    const bool field_spell = printed.type == kTypeSpell && printed.subtype == kSubtypeField;
-    if (!spell_zone_free && !field_spell) continue;
-    if (printed.type == kTypeSpell && eff_can_activate_hand_at(duel, player, i, index))
-      actions.push_back({MainActionKind::ActivateSpell, i});
-    if (printed.type == kTypeTrap || !card_play_blocked(duel, index)) actions.push_back({MainActionKind::SetSpellTrap, i});
+    const int type = card_type(duel, index_at(i));
+    if (type == kTypeSpell || type == kTypeTrap) add_hand_card_actions(duel, player, i, index_at(i), actions);
   }
   return actions;
 }
@@ -115,20 +127,6 @@ int SourcedRules::main_step(Duel& duel) {
       evt_post(duel, event_code_word(EVT_PHASE_MAIN2, player));
       set_sub_step(duel, kMainPhase2);
       return 0;
-    case kMainQueueActivation: {
-      // The card's event has been played: it stands in its zone.
-      const CardWord card = zone_record(duel, player, activating_zone_).card;
-      if (card != 0 && card_word_handle(card) == activating_handle_)
-        chain_queue_effect(duel, make_trigger_word(card_word_index(card), activating_zone_, 0, 0, player),
-                           activating_handle_);
-      set_sub_step(duel, resume_step_);
-      return 0;
-    }
-    case kMainSummonAction:
-      // Each call takes one step: the tributes, then the summon's start.
-      summon_action(duel, summon_face_up_, false, true);
-      if (!(duel.rec.state.action_mask & action_bits::kChosen)) set_sub_step(duel, resume_step_);
-      return 0;
     default:
       set_sub_step(duel, kMainPhase1);
       return 0;
@@ -153,37 +151,19 @@ int SourcedRules::choose_main_action(Duel& duel, int player, int phase_step) {
       phase_battle_begin(duel);
       set_sub_step(duel, kMainBattle);
       return 0;
-    case MainActionKind::ActivateSpell: {
-      const CardWord card = duel.rec.player(player).hand[static_cast<std::size_t>(action.hand_index)];
-      const int zone = loc_play_spell_from_hand(duel, player, action.hand_index, 1);
-      if (zone < 0) return 0;
-      activating_zone_ = zone;
-      activating_handle_ = card_word_handle(card);
-      resume_step_ = phase_step;
-      set_sub_step(duel, kMainQueueActivation);
-      return 0;
-    }
+    case MainActionKind::ActivateSpell:
     case MainActionKind::SetSpellTrap:
-      loc_play_spell_from_hand(duel, player, action.hand_index, 0);
-      return 0;
     case MainActionKind::Summon:
     case MainActionKind::TributeSummon:
-    case MainActionKind::SetMonster:
-      begin_summon_action(duel, player, action.hand_index, action.kind != MainActionKind::SetMonster, phase_step);
+    case MainActionKind::SetMonster: {
+      // Carried out by the engine's action step, as the action menu's choice is.
+      const CardWord card = duel.rec.player(player).hand[static_cast<std::size_t>(action.hand_index)];
+      cpu_record_action(duel, {card_word_index(card), player & 1, LOC_HAND, action.hand_index, card_word_handle(card)},
+                        action_code_of(action.kind), true);
       return 0;
+    }
   }
   return 1;
-}
-
-void SourcedRules::begin_summon_action(Duel& duel, int player, int hand_index, bool face_up, int phase_step) {
-  DuelState& s = duel.rec.state;
-  const CardWord card = duel.rec.player(player).hand[static_cast<std::size_t>(hand_index)];
-  s.phase_work = (s.phase_work & 0xFFFF) | static_cast<u32>(card_word_index(card)) << 16;
-  s.action_choice = {0, 0, static_cast<u16>((player & 1) << 8), static_cast<u16>(hand_index)};
-  s.action_mask = action_bits::kChosen;
-  summon_face_up_ = face_up;
-  resume_step_ = phase_step;
-  set_sub_step(duel, kMainSummonAction);
 }
 
 int SourcedRules::cpu_respond_to_link(Duel& duel, int player, ChainLink& link) {

@@ -38,7 +38,9 @@ struct MainAction {
 // What the player may do now in a main phase, in the order offered: the
 // end, the battle phase when `battle_offered` and an attack is possible,
 // per hand monster its summon and its set while the turn's normal summon is
-// unused, then per hand spell or trap its activation and its set.
+// unused, then per hand spell or trap its activation and its set; each one
+// the action menu offers the player for that card, and carried out as the
+// menu's choice is.
 std::vector<MainAction> main_phase_actions(Duel& duel, int player, bool battle_offered);
 
 // The zones of the player whose card may answer the link, by zone number.
@@ -74,9 +76,6 @@ class SourcedRules : public CpuRules {
   bool kept(const Duel& duel, int player, int hand_index) const;
   int main_step(Duel& duel);
   int choose_main_action(Duel& duel, int player, int phase_step);
-  // Starts the summon action of the hand monster and returns to the phase
-  // step once it is over.
-  void begin_summon_action(Duel& duel, int player, int hand_index, bool face_up, int phase_step);
   // One of the options, -1 when there are none.
   int ask(Question question, int player, std::size_t count) {
     return count == 0 ? -1 : sources_[player & 1]->pick(question, player & 1, static_cast<int>(count));
@@ -86,12 +85,6 @@ class SourcedRules : public CpuRules {
 
   std::array<DecisionSource*, 2> sources_;
   std::array<std::vector<CardNumber>, 2> kept_;
-  // The spell being activated from the hand: the zone it was played to and
-  // its handle, queued once its event has been played.
-  int activating_zone_ = -1;
-  engine::CardHandle activating_handle_ = 0;
-  int resume_step_ = 0;
-  bool summon_face_up_ = false;
 };
 
 }  // namespace effects

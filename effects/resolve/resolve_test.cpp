@@ -109,10 +109,12 @@ TEST_F(Steps, OneTargetRowsTestTheirCardBeforeActing) {
     int zone;
     bool acts;
     int destination;
+    bool copy_on_own_side = false;  // a copy of the target stands first on the player's own field
   };
   const Case cases[] = {
       {card::kRiseBouncesFoeMonster, kSentinel, Face::Up, 1, true, LOC_HAND},
       {card::kLoweredDestroysFoe, kSentinel, Face::Up, 1, true, LOC_GRAVEYARD},
+      {card::kLoweredDestroysFoe, kSentinel, Face::Up, 1, true, LOC_GRAVEYARD, true},
       {card::kSummonDestroysKnight, kKnight, Face::Up, 1, true, LOC_GRAVEYARD},
       {card::kSummonDestroysKnight, kSentinel, Face::Up, 1, false, 0},  // not type 1
       {card::kSummonDestroysKnight, kKnight, Face::Down, 1, false, 0},  // face-down
@@ -127,11 +129,16 @@ TEST_F(Steps, OneTargetRowsTestTheirCardBeforeActing) {
     } else {
       board.spell(kCpu, c.zone, c.target, c.face);
     }
+    if (c.copy_on_own_side) board.monster(kHuman, 0, c.target);
     ChainLink link = targeting(c.card, kHuman, LOC_HAND, {{kCpu, c.zone}});
     resolve(c.card, link);
     EXPECT_EQ(zone_is_empty(duel, kCpu, c.zone), c.acts) << c.card << " on " << c.target;
     if (c.acts) {
       EXPECT_EQ(pile(kCpu, c.destination), std::vector<CardNumber>{c.target}) << c.card;
+    }
+    if (c.copy_on_own_side) {
+      EXPECT_EQ(zone_number(kHuman, 0), c.target) << c.card << " hit the copy of its target";
+      EXPECT_TRUE(pile(kHuman, c.destination).empty()) << c.card;
     }
   }
 }

@@ -20,8 +20,6 @@ using namespace engine;
 namespace {
 
 // Cards of the general rules.
-// A link of it on player 0's record shows the blocked-by-card hint.
-inline constexpr CardNumber kCardLinkWarning = card::kSpellTrapLock;
 // Speed-1 cards whose own condition says when they act, outside their
 // player's main phases: the first three in the standby phase, the hand
 // peek in the opponent's standby phase, the redirect at the opponent's
@@ -51,8 +49,14 @@ bool in_main_phase_of(const Duel& duel, int player) {
   return duel.rec.turn_player() == (player & 1) && (phase == PHASE_MAIN1 || phase == PHASE_MAIN2);
 }
 
-void warn_card_link(Duel& duel, const ChainLink& link) {
-  if (player_has_card_link(duel, 0, kCardLinkWarning)) hint(duel, link, HINT_BLOCKED_BY_CARD);
+// The lock on spells and traps ("neither player can activate or set spells
+// and traps"): while it holds, the activation of a spell or trap is refused
+// and its player is shown why. Duels of the old version showed the hint and
+// went on, and play so still.
+bool locked_out(Duel& duel, const ChainLink& link) {
+  if (!duel_spell_trap_lock_holds(duel)) return false;
+  hint(duel, link, HINT_BLOCKED_BY_CARD);
+  return duel.rec.setup.version > kOldDuelVersion;
 }
 
 int check_timing(Duel& duel, ChainLink& link, ChainLink* below, int speed);
@@ -198,7 +202,7 @@ int eff_can_activate_card(Duel& duel, ChainLink& link, ChainLink* below) {
         !is_spell(p) || duel_count_active_number(duel, card::kSpellSetDelayNoDiscard) > 0)
       return 0;
   }
-  if (!monster) warn_card_link(duel, link);
+  if (!monster && locked_out(duel, link)) return 0;
   return check_per_trigger(duel, link, below);
 }
 
@@ -214,8 +218,7 @@ int eff_can_activate_faceup(Duel& duel, ChainLink& link, ChainLink* below) {
   if (duel.facts().is_monster(index)) {
     if (location >= kMonsterZoneCount) return 0;
   } else {
-    if (location < LOC_SPELL_ZONE) return 0;
-    warn_card_link(duel, link);
+    if (location < LOC_SPELL_ZONE || locked_out(duel, link)) return 0;
   }
   return check_per_trigger(duel, link, below);
 }
@@ -261,7 +264,13 @@ int eff_can_chain_trigger(Duel& duel, u32 packed_word, CardHandle handle, u32 da
   if (link_source_kind(link) == SOURCE_ON_FIELD && link_from_zone(link) &&
       (zone_record(duel, link_location_player(link), link_location(link)).zone_flags & zone_flag::kEffectsNegated))
     return 0;
-  return eff_check_cost_and_condition(duel, link, nullptr);
+  const int answer = eff_check_cost_and_condition(duel, link, nullptr);
+  // A spell its player activates from a pile, answering no trigger, is
+  // activated like any other spell; the lock is told only about one that
+  // could be activated.
+  const bool from_pile = !link_from_zone(link) && link_trigger_type(link) == 0;
+  if (answer != 0 && from_pile && !duel.facts().is_monster(link_index(link)) && locked_out(duel, link)) return 0;
+  return answer;
 }
 
 int eff_player_can_respond(Duel& duel, ChainLink& below, int player) {

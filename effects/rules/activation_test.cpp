@@ -1,6 +1,10 @@
 #include "effects/rules/activation.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "effects/rules/rules_fixture.h"
+#include "engine/actions/activation_links.h"
 #include "engine/actions/triggers.h"
 #include "engine/cards/card_names.h"
 
@@ -211,6 +215,68 @@ TEST_F(RulesTest, SealedNamesAndNegatingCardsBlockActivation) {
     link_set_location(link, 0, 5);
     EXPECT_EQ(eff_check_cost_and_condition(duel, link, nullptr), 0);
     EXPECT_EQ(hints.hints, std::vector<int>{c.hint});
+  }
+}
+
+// The lock on spells and traps: while it holds (its link on both records),
+// every test that a spell or trap activation passes refuses it and shows the
+// local player why (hint 20): a spell from the hand, a set trap, the effect
+// of a face-up trap, a spell activated from the deck pile, in its player's
+// own window or in answer to a link. A monster's effect and a spell's effect
+// the duel triggers as it goes to the graveyard go on. Duels of the old
+// version showed the hint and went on.
+TEST_F(RulesTest, TheLockRefusesEverySpellAndTrapActivationWithItsHint) {
+  set_rules({{card::kMilledReturnsToDeck, kResolve}, {card::kFourTokenWallReprint, kResolve},
+             {card::kLookRandomFoeHandCard, kResolve}, {card::kPay1000RecoverFusionSpell, kResolve},
+             {card::kRecurringDeckSummon1500, kResolve}, {card::kEquipAtk1000Recurs, kResolve},
+             {card::kQuickAtk500, kResolve}});
+  board.hand(0, {card::kMilledReturnsToDeck, card::kQuickAtk500});
+  board.spell(0, 5, card::kFourTokenWallReprint, Face::Down).state |= zone_state::kReady;
+  board.spell(0, 6, card::kLookRandomFoeHandCard);
+  board.monster(0, 0, card::kPay1000RecoverFusionSpell);
+  board.spell(1, 5, card::kFourTokenWallReprint);  // the opponent's trap, activated
+  board.deck(0, {card::kRecurringDeckSummon1500}).grave(0, {card::kEquipAtk1000Recurs});
+  ChainLink below = placed_link(index_of(card::kFourTokenWallReprint), 1, 5, handle_at(1, 5));
+  struct Case {
+    const char* what;
+    std::function<int()> test;
+    bool locked_out;  // refused by the lock
+  };
+  const Case cases[] = {
+      {"a spell from the hand",
+       [&] { return eff_can_activate_hand_at(duel, 0, 0, index_of(card::kMilledReturnsToDeck)); }, true},
+      {"a set trap", [&] { return eff_can_activate_at(duel, 0, 5, index_of(card::kFourTokenWallReprint)); }, true},
+      {"a set trap in answer to a link", [&] { return eff_can_respond_with_zone_card(duel, below, 0, 0, 5); }, true},
+      {"a quick spell from the hand in answer to a link",
+       [&] { return eff_can_respond_with_hand_card(duel, below, 0, 1); }, true},
+      {"the effect of a face-up trap",
+       [&] { return eff_can_activate_faceup_at(duel, 0, 6, index_of(card::kLookRandomFoeHandCard)); }, true},
+      {"a spell activated from the deck pile",
+       [&] {
+         return eff_can_chain_trigger(duel, make_trigger_word(index_of(card::kRecurringDeckSummon1500), LOC_DECK,
+                                                               TRIGGER_FROM_ELSEWHERE, 0, 0), 0, 0);
+       },
+       true},
+      {"a monster's effect",
+       [&] { return eff_can_activate_faceup_at(duel, 0, 0, index_of(card::kPay1000RecoverFusionSpell)); }, false},
+      {"a spell's effect triggered as it went to the graveyard",
+       [&] {
+         return eff_can_chain_trigger(duel, make_trigger_word(index_of(card::kEquipAtk1000Recurs), kTriggerPlaceGrave,
+                                                               TRIGGER_FROM_ELSEWHERE, TRIG_LEFT_FIELD, 0), 0, 0);
+       },
+       false},
+  };
+  const auto hint_count = [&] { return std::count(hints.hints.begin(), hints.hints.end(), HINT_BLOCKED_BY_CARD); };
+  for (const Case& c : cases) EXPECT_EQ(c.test(), 1) << c.what << ", without the lock";
+  board.card_link(0, kPlayerRecordZone, card::kSpellTrapLock).card_link(1, kPlayerRecordZone, card::kSpellTrapLock);
+  for (const u16 version : {u16{1100}, kOldDuelVersion}) {
+    duel.rec.setup.version = version;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", version " << version);
+      hints.hints.clear();
+      EXPECT_EQ(c.test(), c.locked_out && version > kOldDuelVersion ? 0 : 1);
+      EXPECT_EQ(hint_count(), c.locked_out ? 1 : 0);
+    }
   }
 }
 

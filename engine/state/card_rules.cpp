@@ -248,9 +248,11 @@ bool chain_link_is_targeting(const Duel& duel, const ChainLink& link, int work5)
   return in(n, kTargetingCards);
 }
 
+bool duel_spell_trap_lock_holds(const Duel& duel) { return player_has_card_link(duel, 0, card::kSpellTrapLock); }
+
 bool card_play_blocked(const Duel& duel, u16 index) {
   if (card_number_is_letter(card_number_of(duel, index))) return true;
-  if (player_has_card_link(duel, 0, card::kSpellTrapLock)) return true;
+  if (duel_spell_trap_lock_holds(duel)) return true;
   return card_name_is_sealed(duel, index, -1);
 }
 

@@ -145,6 +145,9 @@ bool card_allowed_in_restricted_step(const Duel& duel, u16 index, int context);
 bool chain_link_is_targeting(const Duel& duel, const ChainLink& link, int work5);
 
 // Play and summon permissions.
+// Whether the lock on spells and traps holds: the lock card puts its link on
+// both players' records, so player 0's tells for both.
+bool duel_spell_trap_lock_holds(const Duel& duel);
 bool card_play_blocked(const Duel& duel, u16 index);
 bool card_word_revival_allowed(const Duel& duel, CardWord card);
 bool card_summon_condition_met(const Duel& duel, int player, u16 index);
