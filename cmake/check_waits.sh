@@ -26,9 +26,7 @@ say_every=30
 check_budget="${ZANTRI_CHECK_BUDGET:-}"
 check_end=""
 [ -z "$check_budget" ] || check_end=$((SECONDS + check_budget))
-# The check's own standard error, whatever a wait's caller sends elsewhere.
-exec {said_fd}>&2
-say() { echo "$*" >&"$said_fd"; }
+say() { echo "$*" >&2; }
 
 # out_of_time: the check's budget is spent.
 out_of_time() { [ -n "$check_end" ] && [ "$SECONDS" -ge "$check_end" ]; }
@@ -125,11 +123,14 @@ end_process() {
   return 0
 }
 
-# limited COMMAND...: COMMAND, given as long as a wait ($wait_s, shortened
-# as above): one that has not ended by then is ended (a few seconds to end
-# in order, then for good), with status 124 as timeout gives.
+# limited OUT COMMAND...: COMMAND, its output and errors to the file OUT,
+# given as long as a wait ($wait_s, shortened as above): one that has not
+# ended by then is ended (a few seconds to end in order, then for good),
+# with status 124 as timeout gives.
 limited() {
-  "$@" &
+  local out="$1"
+  shift
+  "$@" >"$out" 2>&1 &
   local pid=$!
   if wait_for_end "$pid"; then
     wait "$pid"

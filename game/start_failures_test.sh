@@ -45,7 +45,7 @@ check() {
     'key "SOFTWARE\\VELDAK\\Zantri! Morvane\\system"' 'binary "flcrc" 00112233445566778899aabbcc' \
     >"$home/config/zantri/settings"
   (cd "$home" && XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
-    limited env "$@" >"$home/out" 2>&1)
+    limited "$home/out" env "$@")
   local status=$?
   if [ "$status" -ne 0 ] && [ "$status" -ne 124 ] && grep -qE "$pattern" "$home/out"; then
     echo "ok: $name: status $status"
@@ -104,7 +104,7 @@ damaged() {
   local home="$work/$name"
   mkdir -p "$home/config" "$home/data"
   (cd "$home" && XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
-    limited env -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$dir/zantri" "$switch" >"$home/out" 2>&1)
+    limited "$home/out" env -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$dir/zantri" "$switch")
   local status=$?
   # The box names the file too; "--check-data" checks without a window.
   local told=yes
@@ -137,7 +137,7 @@ if runs damaged; then
   damaged "a picture emptied, checked alone" "Vask/y/title/level_up_e.zga" empty --check-data
   whole_tree() {
     not_reached "the whole tree checked alone" && return 1
-    (cd "$work" && limited env -u ZANTRI_DATA_DIR "$game" --check-data >"$work/whole" 2>&1)
+    (cd "$work" && limited "$work/whole" env -u ZANTRI_DATA_DIR "$game" --check-data)
     status=$?
     if [ "$status" -eq 0 ] && grep -q "is whole" "$work/whole" && ! grep -q '^data: .*: ' "$work/whole"; then
       echo "ok: the whole tree checked alone: status 0"
@@ -181,7 +181,7 @@ alone() {
   local saved
   saved=$(saves) || problem="${problem:+$problem, }no saves to keep"
   (cd "$home" && XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
-    limited env -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$@" >"$home/out" 2>&1)
+    limited "$home/out" env -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$@")
   status=$?
   local said
   said=$(head -1 "$home/out")
