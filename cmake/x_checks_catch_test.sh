@@ -5,7 +5,10 @@
 # to it), once with a fault planted (it must fail) and once doing right (it
 # must pass). One group of rows a run:
 #   smoke      game/smoke_test.sh in each of its X modes
-#   boxes      game/stop_over_boxes_test.sh
+#   boxes      game/stop_over_boxes_test.sh: its stops over every box, and
+#              a check whose every row fails ends within its time
+#   box_ends   game/stop_over_boxes_test.sh: the game killed over its box,
+#              and its box ended from the desktop
 #   probes     the host's checks: dead keys, a window gone, a pad at rest,
 #              typing on a layout (platform/os/sdl/probe/,
 #              platform/input/probe/)
@@ -18,7 +21,7 @@
 set -u
 root="$1"
 group="$2"
-for tool in Xvfb xdotool xwininfo xwd xev evilwm setxkbmap dbus-daemon setsid; do
+for tool in Xvfb xdotool xwininfo xwd xev evilwm setxkbmap dbus-daemon setsid setpriv; do
   command -v "$tool" >/dev/null || exit 77
 done
 work="$(mktemp -d)"
@@ -72,10 +75,30 @@ ROWS
       "$(stand_in game none zantri)" "$stand_ins/screen_check.sh"
     ;;
   boxes)
+    boxes_check="$root/game/stop_over_boxes_test.sh"
     for fault in quit-box-holds version-box-outlives fatal-status-0; do
-      row "$fault" fail "$root/game/stop_over_boxes_test.sh" "$(stand_in game "$fault" zantri)"
+      row "$fault" fail "$boxes_check" "$(stand_in game "$fault" zantri)"
     done
-    row "a game that does right" pass "$root/game/stop_over_boxes_test.sh" "$(stand_in game none zantri)"
+    row "a game that does right" pass "$boxes_check" "$(stand_in game none zantri)"
+    rows_of_the_check=$(sed -n 's/^passed: \([0-9]*\) rows.*/\1/p' "$work/out")
+    # Every box holding the game at a stop request: the check fails row
+    # after row, and still ends within its time with each row's verdict.
+    row "every-box-holds: each row told, within the check's time" pass \
+      told_within 60 20 "${rows_of_the_check:-0}" "$boxes_check" "$(stand_in game every-box-holds zantri)"
+    ;;
+  box_ends)
+    # The game killed over its box, and its box ended from the desktop: the
+    # check's rows of those endings, each fault with the rows it must fail.
+    boxes_check="$root/game/stop_over_boxes_test.sh"
+    while IFS='|' read -r fault rows; do
+      row "$fault" fail env ZANTRI_BOX_ROWS="$rows" "$boxes_check" "$(stand_in game "$fault" zantri)"
+    done <<'ROWS'
+box-outlives-a-killed-game|the game killed$
+window-outlives-a-killed-game|^quit question, the game killed$
+box-end-told-as-x-loss|^quit question, its box (killed|destroyed)$
+ROWS
+    row "a game that does right" pass env ZANTRI_BOX_ROWS='killed|destroyed' "$boxes_check" \
+      "$(stand_in game none zantri)"
     ;;
   probes)
     probe_dir="$root/platform/os/sdl/probe"

@@ -20,8 +20,12 @@ trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy ZANTRI_MULTI_INSTANCE=1
 unset WAYLAND_DISPLAY
 # Each start gets ZANTRI_SMOKE_WAIT seconds (the suite scales it for slow
-# builds); it is waited on, and ends far sooner.
-wait_s="${ZANTRI_SMOKE_WAIT:-120}"
+# builds); it is waited on, and ends far sooner. Once one has not ended in
+# its time, the later ones get less, and with ZANTRI_CHECK_BUDGET the cases
+# the check's time does not reach say so (cmake/check_waits.sh): each case
+# says its verdict as it ends, and the check ends within its time.
+export ZANTRI_SMOKE_WAIT="${ZANTRI_SMOKE_WAIT:-120}"
+. "$(dirname "$0")/../cmake/check_waits.sh"
 failures=0
 cases=" ${ZANTRI_START_FAILURE_CASES:-plain damaged alone 8-bit} "
 runs() { [[ "$cases" == *" $1 "* ]]; }
@@ -31,13 +35,17 @@ runs() { [[ "$cases" == *" $1 "* ]]; }
 check() {
   local name="$1" pattern="$2"
   shift 2
+  if not_reached "$name"; then
+    failures=$((failures + 1))
+    return
+  fi
   local home="$work/$name"
   mkdir -p "$home/config/zantri" "$home/data"
   [ "$name" != "damaged record" ] || printf '%s\n' '# Zantri settings. Written by the program; edit with care.' \
     'key "SOFTWARE\\VELDAK\\Zantri! Morvane\\system"' 'binary "flcrc" 00112233445566778899aabbcc' \
     >"$home/config/zantri/settings"
   (cd "$home" && XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
-    timeout "$wait_s" env "$@" >"$home/out" 2>&1)
+    limited "$home/out" env "$@")
   local status=$?
   if [ "$status" -ne 0 ] && [ "$status" -ne 124 ] && grep -qE "$pattern" "$home/out"; then
     echo "ok: $name: status $status"
@@ -70,6 +78,10 @@ fi
 data="$(realpath "$(dirname "$game")/data")"
 damaged() {
   local name="$1" file="$2" how="$3" switch="$4"
+  if not_reached "$name"; then
+    failures=$((failures + 1))
+    return
+  fi
   local dir="$work/tree-$name"
   mkdir -p "$dir"
   cp "$game" "$dir/zantri"
@@ -92,7 +104,7 @@ damaged() {
   local home="$work/$name"
   mkdir -p "$home/config" "$home/data"
   (cd "$home" && XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
-    timeout "$wait_s" env -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$dir/zantri" "$switch" >"$home/out" 2>&1)
+    limited "$home/out" env -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$dir/zantri" "$switch")
   local status=$?
   # The box names the file too; "--check-data" checks without a window.
   local told=yes
@@ -123,14 +135,18 @@ if runs damaged; then
   damaged "CARD_NameSPA random, checked alone" "Vask/bin#/CARD_NameSPA.bin" random --check-data
   damaged "title script halved, checked alone" "Vask/y/title/title.txt" halved --check-data
   damaged "a picture emptied, checked alone" "Vask/y/title/level_up_e.zga" empty --check-data
-  (cd "$work" && timeout "$wait_s" env -u ZANTRI_DATA_DIR "$game" --check-data >"$work/whole" 2>&1)
-  status=$?
-  if [ "$status" -eq 0 ] && grep -q "is whole" "$work/whole" && ! grep -q '^data: .*: ' "$work/whole"; then
-    echo "ok: the whole tree checked alone: status 0"
-  else
-    echo "FAIL: the whole tree checked alone: status $status (expected 0): $(cat "$work/whole")" >&2
-    failures=$((failures + 1))
-  fi
+  whole_tree() {
+    not_reached "the whole tree checked alone" && return 1
+    (cd "$work" && limited "$work/whole" env -u ZANTRI_DATA_DIR "$game" --check-data)
+    status=$?
+    if [ "$status" -eq 0 ] && grep -q "is whole" "$work/whole" && ! grep -q '^data: .*: ' "$work/whole"; then
+      echo "ok: the whole tree checked alone: status 0"
+    else
+      echo "FAIL: the whole tree checked alone: status $status (expected 0): $(cat "$work/whole")" >&2
+      return 1
+    fi
+  }
+  whole_tree || failures=$((failures + 1))
 fi
 
 # A missing data folder is told first and alone, also to a player who has
@@ -138,10 +154,13 @@ fi
 # file of the folder called missing one by one, the saves left as they were.
 # Without the data tree beside the program, and with ZANTRI_DATA_DIR naming
 # a folder that is not there (the card tables' own).
-. "$(dirname "$0")/../cmake/check_waits.sh"
 alone() {
   local name="$1" folder="$2"
   shift 2
+  if not_reached "$name"; then
+    failures=$((failures + 1))
+    return
+  fi
   local home="$work/alone-$name" common problem="" status
   common="$home/data/zantri-morvane/Zantri! Morvane Common"
   mkdir -p "$home/config" "$home/data"
@@ -155,14 +174,14 @@ alone() {
   written() { [ -s "$common/system.dat" ] && [ -s "$common/deck.vdc" ]; }
   wait_on "$first" written || problem="the first start wrote no saves"
   kill -TERM "$first" 2>/dev/null
-  wait_for_end "$first" || { problem="${problem:+$problem, }the first start did not end on a stop request"; end_process "$first"; }
+  wait_for_end "$first" || { problem="${problem:+$problem, }the first start did not end on a stop request"; end_process "$first" 0; }
   wait "$first"
   status=$?
   [ "$status" -eq 0 ] || problem="${problem:+$problem, }the first start ended with status $status"
   local saved
   saved=$(saves) || problem="${problem:+$problem, }no saves to keep"
   (cd "$home" && XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" \
-    timeout "$wait_s" env -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$@" >"$home/out" 2>&1)
+    limited "$home/out" env -u ZANTRI_DATA_DIR SDL_VIDEODRIVER=dummy "$@")
   status=$?
   local said
   said=$(head -1 "$home/out")
@@ -224,12 +243,13 @@ else
   # still stands some seconds later (a key the box did not see leaves it
   # open; one it saw ends it, and the game with it).
   close_as_a_player() {
-    local x y w h end=$((SECONDS + wait_s))
+    local x y w h limit wait_asked wait_began wait_said
+    begin_wait "$wait_s"
     x=$(box_place 'Absolute upper-left X') y=$(box_place 'Absolute upper-left Y')
     w=$(box_place Width) h=$(box_place Height)
     xdotool mousemove $((x + w / 2)) $((y + h / 2)) || return 1
     until box_gone; do
-      running "$gpid" && [ "$SECONDS" -lt "$end" ] || return 1
+      running "$gpid" && [ $((SECONDS - wait_began)) -lt "$limit" ] || return 1
       xdotool key Return
       wait_until 5 box_gone
     done
@@ -243,6 +263,10 @@ else
     for dialogs in installed stand-in; do
       for closing in close_as_a_player stop_the_box; do
         name="8-bit screen, box closed by $closing, dialog programs $dialogs"
+        if not_reached "$name"; then
+          failures=$((failures + 1))
+          continue
+        fi
         home="$work/8-bit-$closing-$dialogs"
         mkdir -p "$home/config" "$home/data"
         path="$PATH"
@@ -258,7 +282,8 @@ else
           "$closing" || box="a box not closed"
         fi
         ended="ended"
-        wait_for_end "$gpid" || { ended="still running after ${wait_s}s"; end_process "$gpid"; }
+        asked=$SECONDS
+        wait_for_end "$gpid" || { ended="still running $((SECONDS - asked)) s after its box"; end_process "$gpid" 0; }
         wait "$gpid"
         status=$?
         gpid=""
@@ -279,4 +304,7 @@ the game ended, no other box, and the desktop's colours named): $(cat "$home/out
   fi
 fi
 
-[ "$failures" = 0 ] || exit 1
+if [ "$failures" != 0 ]; then
+  echo "failed: $failures cases" >&2
+  exit 1
+fi

@@ -10,6 +10,7 @@ set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+. "$here/../cmake/planted_rows.sh"
 mkdir -p "$work/game/data/Vask"
 cat >"$work/game/zantri" <<'GAME'
 #!/usr/bin/env bash
@@ -34,7 +35,6 @@ if [ "$FAULT" = first-start-fails-at-stop ]; then trap 'exit 3' TERM; else trap 
 while :; do sleep 0.1; done
 GAME
 chmod +x "$work/game/zantri"
-failures=0
 # case_of NAME EXPECTED(pass|fail) FAULT
 case_of() {
   local name="$1" expected="$2" got
@@ -59,4 +59,18 @@ case_of "the first start ends with a failure at the stop request" fail first-sta
 case_of "a word on the deck before the data folder" fail deck-told-first
 # Control.
 case_of "a start as the game's" pass none
+
+# The cases of damaged data, on the stand-in, which sees no damage and runs
+# until it is stopped: every case fails, each when its wait runs out, and
+# the check still ends within its time with each case's verdict (14: the 13
+# cases of damaged data and the whole tree's).
+for file in "bin#/CARD_Prop.bin" "bin#/CARD_NameENG.bin" "bin#/CARD_IndxENG.bin" "bin#/CARD_NameSPA.bin" \
+  y/title/title.txt y/title/level_up_e.zga; do
+  mkdir -p "$(dirname "$work/game/data/Vask/$file")"
+  echo "a table" >"$work/game/data/Vask/$file"
+done
+cases_told() {
+  FAULT=none ZANTRI_START_FAILURE_CASES=damaged "$here/start_failures_test.sh" "$work/game/zantri"
+}
+row "damage unseen: each case told, within the check's time" pass told_within 20 5 14 cases_told
 [ "$failures" -eq 0 ]

@@ -29,10 +29,13 @@
 #   keys         Ctrl+Q asks in a box ("Quit Game"; its Yes, the left half,
 #                ends the game); Ctrl+I says the version; Ctrl+2 says that
 #                full screen is not available; Ctrl+1 does nothing
-#   boxes        a box closes on a click; a box whose process ended is closed
+#   boxes        a box closes on a click; a box whose process ended, or
+#                whose window another program destroyed, is closed (without
+#                a word of the game's X connection)
 #   the end      a stop request (SIGTERM, SIGINT), the window destroyed or
 #                its server gone end the game in order (status 0), the box
-#                it shows with it
+#                it shows with it; killed, it leaves nothing on the desktop
+#                (its box's process and its windows end with it)
 # Faults:
 #   quit-yes-ignored           the quit box's Yes does not end the game
 #   quick-tap-lost             a click whose press and release come together
@@ -48,12 +51,22 @@
 #   KIND-box-outlives          the box KIND (notice, quit, version, full,
 #                              sound, fatal, deck) outlives the game
 #   KIND-box-holds             a stop request waits for the box KIND to close
+#   every-box-holds            a stop request waits for every box to close
 #   fatal-status-0             the fatal error ends with status 0
+#   box-outlives-a-killed-game the game killed, its box's process and window
+#                              stay
+#   window-outlives-a-killed-game the game killed, its window stays
+#   box-end-told-as-x-loss     a box whose window was closed from outside
+#                              says the game's X connection was lost
 # shellcheck shell=bash disable=SC2154,SC2086
 # ($fault comes from the program that sources this; an event is split into
 # its words on purpose.)
 caption="Zantri! Vexen's Morvane MOD"
 stand_in_dir="$(mktemp -d)"
+case "$fault" in
+  box-outlives-a-killed-game) unbound_windows=box ;;
+  window-outlives-a-killed-game) unbound_windows=main ;;
+esac
 . "$(dirname "${BASH_SOURCE[0]}")/x_window.sh"
 screen_file="${XDG_RUNTIME_DIR:-$stand_in_dir}/stand-in-screen"
 stop=""
@@ -91,13 +104,17 @@ open_box() {
   box_title="$2" box_text="$3"
 }
 # box_event: what the open box did: "" (nothing), "yes", "no" (clicked on
-# its left or right half), or "closed" (its process ended).
+# its left or right half), or "closed" (its process ended, or its window
+# was destroyed).
 box_event() {
   box_said=""
   window_event box || { box_said=closed; return; }
   case "$event" in
-    ended)
-      wait "$box_pid"
+    ended | gone)
+      [ "$fault" != box-end-told-as-x-loss ] || echo "video: the connection to the X server $DISPLAY was lost" >&2
+      local pid="$box_pid"
+      [ "$event" = ended ] || window_close box
+      wait "$pid"
       local status=$?
       box_said=closed
       # Ended under the game (by a signal): shown again by another program.
@@ -117,7 +134,9 @@ box_event() {
   fi
 }
 # A stop request ends the game over its box, unless a fault holds it.
-stop_now() { [ -n "$stop" ] && [ "$fault" != "$box_kind-box-holds" ]; }
+stop_now() {
+  [ -n "$stop" ] && [ "$fault" != "$box_kind-box-holds" ] && { [ -z "$box_kind" ] || [ "$fault" != every-box-holds ]; }
+}
 
 # A box at the start, before the window: the game waits on it.
 start_box() {

@@ -13,16 +13,32 @@
 # descriptor its events come from in ${NAME}_fd, its id in ${NAME}_id. "own"
 # makes the window's process a child of the caller's (as a box is the
 # game's own process); "detached" one of nobody's (as the game's window is
-# no process of its own), which window_close still ends. False when no
-# window came. Its pipe is the one window_pipe made, if it did: then xev is
-# the one process the window starts.
+# no process of its own), which window_close still ends. Either way the
+# window goes with the caller's process, however that ends (killed, the
+# window is gone as a program's window is), unless NAME is among
+# $unbound_windows (a fault of the caller's). False when no window came. Its
+# pipe is the one window_pipe made, if it did: then xev is the one process
+# the window starts.
 window_open() {
-  local name="$1" title="$2" geometry="$3" how="$4" fifo="$stand_in_dir/$1.events" fd line pid
+  local name="$1" title="$2" geometry="$3" how="$4" fifo="$stand_in_dir/$1.events" fd line pid program=$$
   [ -p "$fifo" ] || window_pipe "$1" || return 1
   local xev=(xev -name "$title" -geometry "$geometry" -bw 0 -event keyboard -event button -event structure)
+  local bound=yes
+  [[ " ${unbound_windows:-} " != *" $name "* ]] || bound=""
   if [ "$how" = detached ]; then
-    ("${xev[@]}" >"$fifo" 2>/dev/null </dev/null & echo $! >"$fifo.pid")
+    # A watcher of nobody's ends the window once the caller has ended.
+    (
+      "${xev[@]}" >"$fifo" 2>/dev/null </dev/null &
+      pid=$!
+      echo "$pid" >"$fifo.pid"
+      if [ -n "$bound" ]; then
+        (while kill -0 "$program" 2>/dev/null && kill -0 "$pid" 2>/dev/null; do sleep 0.2; done
+          kill "$pid" 2>/dev/null) &
+      fi
+    )
   else
+    # The system ends the caller's own process with the caller.
+    [ -z "$bound" ] || xev=(setpriv --pdeathsig KILL "${xev[@]}")
     "${xev[@]}" >"$fifo" 2>/dev/null </dev/null &
     echo $! >"$fifo.pid"
   fi

@@ -198,6 +198,11 @@ for row in "${rows[@]}"; do
   expected="${row#*|*|*|*|*|*|}"
   name="$layout${variant:+ $variant}${option:+ $option}${environment:+ $environment} $locale"
   [[ "$name" =~ ${ZANTRI_LAYOUT_ROWS:-.} ]] || continue
+  if not_reached "$name"; then
+    failures=$((failures + 1))
+    rows_done=$((rows_done + 1))
+    continue
+  fi
   setxkbmap -layout "$layout" -variant "$variant" -option "" ${option:+-option "$option"} ||
     fail "$name: setxkbmap refused the layout"
   : >"$work/typed"

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -91,8 +92,24 @@ std::set<pid_t> ChildProcesses() {
 // could not show a box (a fork that exits 0 after saying so through SDL's
 // pipe, a dialog program that could not be run: 128 and above) leaves the
 // next way open.
+//
+// A box's process ends with the game, however the game ends (a crash in
+// another thread, the system's out-of-memory killer): the system ends it
+// when the game's thread that waits for it is gone. A fork also holds the
+// game's connection to the X server, and with it the game's window, which
+// would stay on the desktop frozen on its last frame for as long as the
+// box stood.
+//
+// The fork also keeps the game's handlers of X errors, which speak of the
+// game's own connection ("the connection to the X server was lost") and
+// would run in the box's process when its window is closed from outside
+// (the X server closing the box's connection, as a window manager's forced
+// close does, or another program destroying its window). In the box's
+// process they speak of the box, and end it as closed.
 std::atomic<bool> g_boxOpening{false};
 pthread_t g_boxThread{};
+// The game, which every process of the box ends with.
+pid_t g_game = 0;
 // Set once a process of the open box ended as a box closed.
 std::atomic<bool> g_boxProcessEnded{false};
 // The processes of the open box tell their number here as they start, for
@@ -106,6 +123,11 @@ struct sigaction g_previousChild {};
 // What a process of the open box that must not show one exits with: a way
 // of showing boxes that could not be used, to SDL.
 constexpr int kNoBoxShown = 128;
+// What a box's process exits with when its window was closed from outside:
+// closed, without an answer.
+constexpr int kBoxClosedFromOutside = 1;
+// The open box's caption, for its process's words.
+char g_boxCaption[96];
 
 bool ClosedAsABox(const siginfo_t& info) {
   if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) return true;
@@ -131,6 +153,20 @@ void OnChildEnded(int signal, siginfo_t* info, void* context) {
   sdl::CallKeptHandler(signal, g_previousChild, info, context);
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+int OnBoxXError(Display* display, XErrorEvent* error) {
+  char kind[80] = "";
+  XGetErrorText(display, error->error_code, kind, sizeof(kind));
+  std::fprintf(stderr, "message box \"%s\": closed without an answer: its window is gone (%s)\n", g_boxCaption, kind);
+  ::_exit(kBoxClosedFromOutside);
+}
+int OnBoxConnectionClosed(Display*) {
+  std::fprintf(stderr, "message box \"%s\": closed without an answer: the X server closed its connection\n",
+               g_boxCaption);
+  ::_exit(kBoxClosedFromOutside);
+}
+#endif
+
 void BoxProcessStarts() {
   if (!g_boxOpening.load()) return;
   struct sigaction byDefault {};
@@ -140,6 +176,15 @@ void BoxProcessStarts() {
   ::sigaction(SIGINT, &byDefault, nullptr);
   // Forks of other threads are no processes of the box.
   if (!::pthread_equal(::pthread_self(), g_boxThread)) return;
+  // Ended with the thread that forked it, which waits for the box; kept
+  // across the start of a dialog program. The game may have ended before
+  // this line: then its box ends here.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != g_game) ::_exit(kNoBoxShown);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  XSetErrorHandler(OnBoxXError);
+  XSetIOErrorHandler(OnBoxConnectionClosed);
+#endif
   if (g_boxProcessEnded.load() || g_stopAsked.load()) ::_exit(kNoBoxShown);
   const pid_t self = ::getpid();
   if (g_boxPidsWrite >= 0) (void)!::write(g_boxPidsWrite, &self, sizeof(self));
@@ -149,9 +194,11 @@ void BoxProcessStarts() {
 // and once one of them ended as a box closed, no other shows the box again.
 class BoxProcessesWatched {
  public:
-  BoxProcessesWatched() {
+  explicit BoxProcessesWatched(const std::string& caption) {
     static const bool registered = ::pthread_atfork(nullptr, nullptr, BoxProcessStarts) == 0;
     (void)registered;
+    g_game = ::getpid();
+    std::snprintf(g_boxCaption, sizeof(g_boxCaption), "%s", caption.c_str());
     g_boxProcessEnded.store(false);
     g_boxPidCount.store(0);
     int pids[2];
@@ -359,7 +406,7 @@ int ShowMessageBox(HostWindow* /*parent*/, std::string_view text, std::string_vi
   int shown = 0;
   bool closedWithItsProcess = false;
   {
-    const BoxProcessesWatched processes;
+    const BoxProcessesWatched processes(captionCopy);
     StopEndsTheBox stop;
     shown = SDL_ShowMessageBox(&data, &answer);
     closedWithItsProcess = processes.ClosedWithItsProcess();
