@@ -223,7 +223,8 @@ build() {
     fail "the copy's $* do not build: $(grep -m1 -A12 '^FAILED:' "$work/last_build.log" || tail -20 "$work/last_build.log")"
   fi
   cat "$work/last_build.log" >>"$work/build.log"
-  echo "built $*: $(grep -c '^\[[0-9/]*\] Building' "$work/last_build.log" || true) compile(s) in $((SECONDS - started)) s"
+  echo "built $*: $(grep -c '^\[[0-9/]*\] Building' "$work/last_build.log" || true) compile step(s)," \
+    "the compiler cache's hits among them, in $((SECONDS - started)) s"
 }
 
 # plays BUILT CARD: the decks built around CARD, played by the CPU sides of
