@@ -73,7 +73,7 @@ void DuelScreenPort::present(const engine::Presentation& what) {
   }
   if (m_scene.GetStatus().Present(what) || PresentMarks(what) || PresentFusionAndWin(what)) return;
   if (IsCardEffect(what.kind)) {
-    const int card = what.card != 0 ? what.card : std::max(sprite_card(what.at), 0);
+    const int card = what.card_index != 0 ? what.card_index : std::max(sprite_card(what.at), 0);
     m_scene.AddDuelEffect(MakeCardEffect(m_scene.EffectContext(), what, card));
     ++m_cardEffectsBuilt[static_cast<int>(what.kind)];
     return;
@@ -85,7 +85,7 @@ void DuelScreenPort::present(const engine::Presentation& what) {
   switch (what.kind) {
     case Show::PlayDuelBgmByLead: m_scene.PlayBgmByLead(); break;
     case Show::FieldKind: m_scene.SetFieldKind(what.a); break;
-    case Show::ShowCardDetail: m_scene.ShowCardDetail(what.card); break;
+    case Show::ShowCardDetail: m_scene.ShowCardDetail(what.card_index); break;
     case Show::HandShuffled: m_scene.TellHandShuffled(what.player); break;
     case Show::PlaceSprite:
     case Show::AnimateSprite:
@@ -112,7 +112,7 @@ bool DuelScreenPort::PresentMovingEffect(const engine::Presentation& what) {
   const DuelEffectContext context = m_scene.EffectContext();
   CTask* task = nullptr;
   switch (what.kind) {
-    case Show::CardTravelEffect: task = new CCardTravelEffect(context, what.card, what.at, what.to); break;
+    case Show::CardTravelEffect: task = new CCardTravelEffect(context, what.card_index, what.at, what.to); break;
     case Show::DiceEffect: task = new CDiceEffect(context, what.at, what.a); break;
     case Show::CoinEffect: task = new CCoinEffect(context, what.at, what.a, what.b, what.c); break;
     case Show::TeskEffect: task = new CTeskEffect(context, what.a, what.at, what.b != 0); break;
@@ -158,14 +158,14 @@ bool DuelScreenPort::PresentFusionAndWin(const engine::Presentation& what) {
       const FusionVoice voice{.localFusing = what.player == m_scene.GetDuel().rec.local_player(),
                               .speaks = !engine::is_tutorial_duel(mode) && !engine::is_lan_duel(mode)};
       m_scene.AddDuelEffect(
-          new CFusionEffect(context, what.card, {what.a, what.b, what.c}, voice, [this] { m_scene.PlayBgmByLead(); }));
+          new CFusionEffect(context, what.card_index, {what.a, what.b, what.c}, voice, [this] { m_scene.PlayBgmByLead(); }));
       return true;
     }
     case Show::CardRiseEffect: {
       // The first hand card showing the card leaves the hand; nothing when
       // none shows it.
       CCardSpriteManager& sprites = m_scene.GetSprites();
-      if (CCardSprite* sprite = HandSpriteShowing(sprites, what.player, what.card)) {
+      if (CCardSprite* sprite = HandSpriteShowing(sprites, what.player, what.card_index)) {
         sprite->SetVisible(false);
         m_scene.AddDuelEffect(new CCardRiseEffect(context, sprites, *sprite));
       }
@@ -208,20 +208,20 @@ void DuelScreenPort::PresentSprite(const engine::Presentation& what) {
   CCardSprite* sprite = sprites.GetSprite(what.at);
   if (sprite == nullptr) sprite = sprites.GetPileSprite(WordPlayer(what.at), location);
   switch (what.kind) {
-    case Show::PlaceSprite: sprites.PlaceSprite(what.card, what.at); break;
+    case Show::PlaceSprite: sprites.PlaceSprite(what.card_index, what.at); break;
     case Show::AnimateSprite:
       if (sprite != nullptr) sprite->SetAnimation(what.a, what.b);
       break;
     case Show::RetargetSprite: sprites.RetargetSprite(what.at); break;
     case Show::SpriteShowsCard:
-      if (sprite != nullptr) sprite->SetCard(what.card);
+      if (sprite != nullptr) sprite->SetCard(what.card_index);
       break;
     case Show::FocusSprite:
       sprites.View().focused = sprite;
       if (what.a != 0) sprites.View().focusFrozen = true;
       break;
     case Show::PileArrive:
-      if (CPileSprite* pile = sprites.GetPileSprite(what.player, kGraveyard)) pile->StartArrive(what.card);
+      if (CPileSprite* pile = sprites.GetPileSprite(what.player, kGraveyard)) pile->StartArrive(what.card_index);
       break;
     case Show::PileShuffle:
       if (CPileSprite* pile = sprites.GetPileSprite(what.player, kDeck)) pile->StartShuffle();

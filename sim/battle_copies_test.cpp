@@ -59,7 +59,7 @@ class Answers final : public effects::DecisionSource {
     std::vector<CardNumber> offered;
     if (question == effects::Question::TriggerResponse) {
       effects::eff_for_each_trigger_answer(duel_, player, [&](const ChosenAction& a) {
-        offered.push_back(card_number_of(duel_, a.card));
+        offered.push_back(card_number_of(duel_, a.card_index));
         return false;
       });
     } else if (question == effects::Question::ChainResponse) {

@@ -24,7 +24,7 @@ std::string describe(const Duel& duel, const char* what, const ChosenAction& cho
   const char* name = code >= 0 && code < static_cast<int>(std::size(kActionNames)) ? kActionNames[code] : "?";
   char text[160];
   std::snprintf(text, sizeof text, "%s: %s of card %u (player %d, location %d, index %d)", what, name,
-                chosen.card == 0 ? 0u : static_cast<unsigned>(card_number_value(card_number_of(duel, chosen.card))), chosen.player,
+                chosen.card_index == 0 ? 0u : static_cast<unsigned>(card_number_value(card_number_of(duel, chosen.card_index))), chosen.player,
                 chosen.location, chosen.index);
   return text;
 }
@@ -71,7 +71,7 @@ std::string cpu_move_fault(const Duel& duel, int player, const MoveWatch& before
   const ChosenAction chosen = chosen_action(duel);
   const int code = action_code(duel);
   Duel copy = asking_copy(duel);
-  const u16 offered = act_actions_for(copy, player, {chosen.player, chosen.location, chosen.index}, chosen.card);
+  const u16 offered = act_actions_for(copy, player, {chosen.player, chosen.location, chosen.index}, chosen.card_index);
   if (offered & action_bit(code)) return {};
   return describe(duel, "a move the action menu does not offer", chosen, code);
 }

@@ -265,7 +265,7 @@ TEST_F(CardEffectsTest, TheBridgeBuildsOneTaskPerCardPresentation) {
       {Show::BreakEffect, handCard, inHand},
       {Show::ExplosionEffect, Word(1, 1, 0, false, true), monster},
   };
-  for (const Row& row : rows) port.present({.kind = row.kind, .at = row.at, .card = static_cast<engine::u16>(row.card)});
+  for (const Row& row : rows) port.present({.kind = row.kind, .at = row.at, .card_index = static_cast<engine::u16>(row.card)});
   const CTaskList& running = scene.GetRunningEffects();
   ASSERT_EQ(running.Size(), rows.size());
   EXPECT_NE(dynamic_cast<CSetEffect*>(running[0]), nullptr);

@@ -170,7 +170,7 @@ TEST_F(FusionWinEffectsTest, TheCardRiseHidesItsSpriteAndEndsAfter32Frames) {
   CCardSprite* card = sprites.GetSprite(0, kHand, 2);
   ASSERT_NE(card, nullptr);
   DuelScreenPort& port = Scene().GetScreenPort();
-  port.present({.kind = Show::CardRiseEffect, .player = 0, .card = static_cast<engine::u16>(card->GetCard())});
+  port.present({.kind = Show::CardRiseEffect, .player = 0, .card_index = static_cast<engine::u16>(card->GetCard())});
   auto* rise = RunningEffect<CCardRiseEffect>(Scene());
   ASSERT_NE(rise, nullptr);
   // The first hand sprite that showed the card is hidden, and only it.
@@ -191,7 +191,7 @@ TEST_F(FusionWinEffectsTest, TheCardRiseHidesItsSpriteAndEndsAfter32Frames) {
 
   // No hand sprite shows a card that is not in the hand: nothing is built.
   const std::size_t before = Scene().GetRunningEffects().Size();
-  port.present({.kind = Show::CardRiseEffect, .player = 0, .card = 9999});
+  port.present({.kind = Show::CardRiseEffect, .player = 0, .card_index = 9999});
   EXPECT_EQ(Scene().GetRunningEffects().Size(), before);
 }
 
@@ -445,7 +445,7 @@ TEST_F(FusionWinEffectsTest, TheBridgeBuildsEachEffectOfItsPresentation) {
   port.present({.kind = Show::NegateEffect, .at = engine::make_location_word(0, 1, 0, true, true)});
   port.present({.kind = Show::FusionEffect,
                 .player = 1,
-                .card = static_cast<engine::u16>(fusion),
+                .card_index = static_cast<engine::u16>(fusion),
                 .a = materials[0],
                 .b = materials[1],
                 .c = materials[2]});

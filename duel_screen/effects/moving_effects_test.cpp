@@ -327,7 +327,7 @@ TEST_F(MovingEffectsTest, TheBridgeBuildsOneTaskPerPresentation) {
   CDuelScene& scene = Scene();
   DuelScreenPort& port = scene.GetScreenPort();
   port.present({.kind = Show::CardTravelEffect, .at = Word(1, kGraveyard), .to = Word(0, 2),
-                .card = static_cast<engine::u16>(monster)});
+                .card_index = static_cast<engine::u16>(monster)});
   port.present({.kind = Show::DiceEffect, .at = Word(0, 2), .a = 5});
   port.present({.kind = Show::CoinEffect, .at = Word(1, 3), .a = 6, .b = 1, .c = 3});
   port.present({.kind = Show::TeskEffect, .at = Word(0, kSpellZone + 4), .a = 2, .b = 1});

@@ -453,7 +453,7 @@ int eff_remote_response_ask(Duel& duel) {
     if (const auto zone_word = chain_turn_up_chosen_response(duel, local)) {
       word = *zone_word;
     } else if (chosen.location == LOC_HAND) {
-      word = make_trigger_word(chosen.card, LOC_HAND, SOURCE_CARD, 0, chosen.player);
+      word = make_trigger_word(chosen.card_index, LOC_HAND, SOURCE_CARD, 0, chosen.player);
     } else {
       word = act_find_pile_effect(duel, chosen.player, chosen.location);
     }

@@ -1034,7 +1034,7 @@ Found find_usable_copy(Duel& duel, int player, const CpuCardEntry& entry, u16 in
 bool cpu_move_offered(Duel& duel, int player, const ChosenAction& chosen, int code) {
   const QuietHints quiet(duel);
   const BoardPlace place{chosen.player & 1, chosen.location, chosen.index};
-  return (act_actions_for(duel, player, place, chosen.card) & action_bit(code)) != 0;
+  return (act_actions_for(duel, player, place, chosen.card_index) & action_bit(code)) != 0;
 }
 
 }  // namespace

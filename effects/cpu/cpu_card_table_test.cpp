@@ -211,7 +211,7 @@ TEST_F(CardTable, AnAlwaysCardIsUsedOnceItsTestsPassAndNotTriedAgainThatTurn) {
   const CpuCardEntry entry{card::kBurn800, J::Always};
   ASSERT_EQ(cpu_try_main_entry(duel, kCpu, entry), 1);
   const ChosenAction chosen = chosen_action(duel);
-  EXPECT_EQ(chosen.card, board.index_of(card::kBurn800));
+  EXPECT_EQ(chosen.card_index, board.index_of(card::kBurn800));
   EXPECT_EQ(chosen.location, LOC_HAND);
   EXPECT_EQ(action_code(duel), ACT_ACTIVATE);
   EXPECT_TRUE(duel.rec.state.action_mask & action_bits::kExecute);
@@ -297,7 +297,7 @@ TEST_F(CardTable, TheLastStepSetsOwnTrapsAndCard310WhoeverOwnsIt) {
   ASSERT_TRUE(duel.rec.state.action_mask & action_bits::kExecute);
   EXPECT_EQ(action_code(duel), ACT_SET);
   EXPECT_EQ(chosen_action(duel).index, 1);
-  EXPECT_EQ(chosen_action(duel).card, board.index_of(card::kEquipAtk500Burn));
+  EXPECT_EQ(chosen_action(duel).card_index, board.index_of(card::kEquipAtk500Burn));
   // Tried once: the next pass finds nothing more to set.
   duel.rec.state.action_mask = 0;
   EXPECT_EQ(phase_main_cpu(duel), 0);

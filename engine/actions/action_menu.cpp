@@ -229,11 +229,11 @@ void execute_view_pile(Duel& duel) {
 // the monster played like a spell, and spells and traps.
 void activate_hand_card(Duel& duel, const ChosenAction& chosen) {
   const int player = chosen.player;
-  if (!duel.facts().is_monster(chosen.card)) {
+  if (!duel.facts().is_monster(chosen.card_index)) {
     act_play_spell_trap(duel, true);
     return;
   }
-  const CardNumber number = card_number_of(duel, chosen.card);
+  const CardNumber number = card_number_of(duel, chosen.card_index);
   if (number == card::kCountingEquipMonster) {
     if (action_step(duel) == 0) duel_set_player_flag(duel, player, turn_status::kNormalSummonUsed, true);
     act_play_spell_trap(duel, true);
@@ -243,7 +243,7 @@ void activate_hand_card(Duel& duel, const ChosenAction& chosen) {
     duel.rec.triggers.header |= trigger_list_bits::kClosed;
     duel.io.rules->hand_activation_toll(duel, player);
     loc_discard_hand_card(duel, player, chosen.index);
-    chain_queue_effect(duel, make_trigger_word(chosen.card, LOC_GRAVEYARD, TRIGGER_FROM_ELSEWHERE, 0, player),
+    chain_queue_effect(duel, make_trigger_word(chosen.card_index, LOC_GRAVEYARD, TRIGGER_FROM_ELSEWHERE, 0, player),
                        chosen.handle);
   }
   action_end(duel);
@@ -259,7 +259,7 @@ void execute_activate(Duel& duel) {
       kind = SOURCE_CARD;
     }
     const bool other_acts = chosen.player != duel.rec.turn_player();
-    chain_queue_effect(duel, make_trigger_word(chosen.card, zone, kind, 0, chosen.player) | (other_acts ? 1u << 24 : 0u),
+    chain_queue_effect(duel, make_trigger_word(chosen.card_index, zone, kind, 0, chosen.player) | (other_acts ? 1u << 24 : 0u),
                        chosen.handle);
     action_end(duel);
   } else if (chosen.location == LOC_HAND) {
@@ -272,7 +272,7 @@ void execute_activate(Duel& duel) {
 }
 
 void execute_set(Duel& duel) {
-  const int type = duel.facts().printed(chosen_action(duel).card).type;
+  const int type = duel.facts().printed(chosen_action(duel).card_index).type;
   if (type == kTypeSpell || type == kTypeTrap) act_play_spell_trap(duel, false);
   else summon_action(duel, false, false, true);
 }

@@ -261,7 +261,7 @@ TEST_F(MenuTest, AConfirmChoosesTheShownCodeAndRecordsTheCard) {
   EXPECT_TRUE(duel.rec.state.action_mask & action_bits::kChosen);
   EXPECT_EQ(screen.action_icon, 0);
   const ChosenAction chosen = chosen_action(duel);
-  EXPECT_EQ(chosen.card, card_word_index(card));
+  EXPECT_EQ(chosen.card_index, card_word_index(card));
   EXPECT_EQ(chosen.player, 0);
   EXPECT_EQ(chosen.location, LOC_HAND);
   EXPECT_EQ(chosen.index, 1);

@@ -18,7 +18,7 @@ ChosenAction chosen_action(const Duel& duel) {
 
 void record_chosen_action(Duel& duel, const ChosenAction& chosen) {
   DuelState& s = duel.rec.state;
-  s.phase_work = (s.phase_work & 0xFFFF) | static_cast<u32>(chosen.card & card_word_bits::kIndexMask) << 16;
+  s.phase_work = (s.phase_work & 0xFFFF) | static_cast<u32>(chosen.card_index & card_word_bits::kIndexMask) << 16;
   s.action_choice[2] = static_cast<u16>((s.action_choice[2] & 0xFF) | (chosen.player & 1) << 8 | (chosen.location & 0x7F) << 9);
   s.action_choice[3] = static_cast<u16>((s.action_choice[3] & 0xFF00) | (chosen.index & 0xFF));
   s.event_pump = static_cast<u16>((s.event_pump & 0xFF00) | chosen.handle);

@@ -27,7 +27,7 @@ constexpr u16 action_bit(int code) { return static_cast<u16>(1u << code); }
 // The chosen action's card: its index as the sprite showed it, its place and
 // its handle when chosen (DuelState's action words).
 struct ChosenAction {
-  u16 card = 0;
+  u16 card_index = 0;
   int player = 0;
   int location = 0;
   int index = 0;

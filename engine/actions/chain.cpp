@@ -562,7 +562,7 @@ bool take_chosen_response(Duel& duel, ChainLink& below, int player) {
   const ChosenAction chosen = chosen_action(duel);
   if (const auto word = chain_turn_up_chosen_response(duel, player)) {
     chain_add_response(duel, *word, chosen.handle, below, 0);
-  } else if (chosen.location == LOC_HAND && !duel.facts().is_monster(chosen.card)) {
+  } else if (chosen.location == LOC_HAND && !duel.facts().is_monster(chosen.card_index)) {
     run_step(duel.io.steps ? duel.io.steps->play_hand_response : nullptr, duel);
     if (action_step(duel) != 0) return false;
   } else if (chosen.location == LOC_HAND) {
@@ -583,7 +583,7 @@ std::optional<PackedTriggerWord> chain_turn_up_chosen_response(Duel& duel, int p
   const int zone = chosen.location + chosen.index;
   const bool face_up = zone_face_up(duel, chosen.player, zone);
   if (!face_up) evt_post(duel, event_code_word(EVT_POSITION_SET, chosen.player), static_cast<u16>(zone));
-  return make_trigger_word(chosen.card, zone, face_up ? SOURCE_ON_FIELD : SOURCE_CARD, 0, chosen.player) |
+  return make_trigger_word(chosen.card_index, zone, face_up ? SOURCE_ON_FIELD : SOURCE_CARD, 0, chosen.player) |
          static_cast<u32>(chosen.player != (player & 1)) << 24;
 }
 

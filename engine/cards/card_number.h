@@ -18,6 +18,7 @@
 // those places.
 #pragma once
 
+#include <compare>
 #include <iosfwd>
 
 #include "engine/cards/int_types.h"

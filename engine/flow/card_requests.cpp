@@ -84,7 +84,7 @@ void step_move(Duel& duel) {
     if (location_word_location(from) == LOC_GRAVEYARD &&
         !grave_pile_shows(duel, player, location_word_index(from), card)) {
       screen.play_sound_cue(kCueTravel);
-      screen.present(Presentation{.kind = Show::PileArrive, .player = player, .card = card});
+      screen.present(Presentation{.kind = Show::PileArrive, .player = player, .card_index = card});
       set_step(duel, 1);
     } else {
       set_step(duel, kTravelStep);
@@ -114,7 +114,7 @@ void step_move(Duel& duel) {
     return;
   }
   set_raised_pile_key(duel, to, kTravelSortKey);
-  if (from_pile) screen.present(Presentation{.kind = Show::PlaceSprite, .at = from, .card = card});
+  if (from_pile) screen.present(Presentation{.kind = Show::PlaceSprite, .at = from, .card_index = card});
   screen.play_sound_cue(kCueTravel);
   screen.move_sprite(from, to, false);
   set_step(duel, kArrivedStep);
@@ -142,7 +142,7 @@ void step_move_direct(Duel& duel) {
     if (!from_pile) screen.remove_sprite(from);
     return;
   }
-  if (from_pile) screen.present(Presentation{.kind = Show::PlaceSprite, .at = from, .card = static_cast<u16>(card)});
+  if (from_pile) screen.present(Presentation{.kind = Show::PlaceSprite, .at = from, .card_index = static_cast<u16>(card)});
   screen.move_sprite(from, to, true);
 }
 
@@ -151,7 +151,7 @@ void step_appear(Duel& duel) {
   const ScreenLink& link = link_of(duel);
   if (card_request_step(duel) == 0) {
     set_step(duel, 1);
-    screen.present(Presentation{.kind = Show::PlaceSprite, .at = link.move_to, .card = static_cast<u16>(link.move_card)});
+    screen.present(Presentation{.kind = Show::PlaceSprite, .at = link.move_to, .card_index = static_cast<u16>(link.move_card)});
     return;
   }
   if (!screen.card_sprites_busy()) done(duel);

@@ -94,7 +94,7 @@ TEST_F(CardRequests, BothTurnKindsTurnTheZoneSprite) {
 TEST_F(CardRequests, AppearAndSwap) {
   duel_request_card_appear(duel, card(kGolem), make_location_word(0, 0, 4));
   EXPECT_EQ(run(), 2);
-  EXPECT_EQ(screen.last(Show::PlaceSprite)->card, card(kGolem));
+  EXPECT_EQ(screen.last(Show::PlaceSprite)->card_index, card(kGolem));
   const LocationWord a = make_location_word(0, 0, 1), b = make_location_word(1, 0, 2);
   duel_request_card_swap(duel, a, b);
   run();

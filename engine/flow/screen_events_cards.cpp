@@ -47,16 +47,16 @@ void react_to(const Duel& duel, Show kind, int player, CardNumber number) {
   show(duel, Presentation{.kind = kind, .player = player, .number = number});
 }
 void effect_at(const Duel& duel, Show kind, LocationWord at, u16 card = 0) {
-  show(duel, Presentation{.kind = kind, .at = at, .card = card});
+  show(duel, Presentation{.kind = kind, .at = at, .card_index = card});
 }
-void show_detail(const Duel& duel, u16 card) { show(duel, Presentation{.kind = Show::ShowCardDetail, .card = card}); }
+void show_detail(const Duel& duel, u16 card) { show(duel, Presentation{.kind = Show::ShowCardDetail, .card_index = card}); }
 void animate(const Duel& duel, LocationWord at, int kind, int timer) {
   show(duel, Presentation{.kind = Show::AnimateSprite, .at = at, .a = kind, .b = timer});
 }
 // Without an activation shown on the board, the large card picture; the
 // card goes to the detail window either way.
 void show_picture_unless_shown(const Duel& duel, bool shown, u16 card) {
-  if (!shown) show(duel, Presentation{.kind = Show::CardPicture, .card = card});
+  if (!shown) show(duel, Presentation{.kind = Show::CardPicture, .card_index = card});
   show_detail(duel, card);
 }
 
@@ -89,7 +89,7 @@ bool grave_top_step(Duel& duel, int player, const DuelEvent& e, int handle) {
     grave_move_to_top(duel, player, index);
   }
   duel.io.screen->play_sound_cue(kCueTravel);
-  show(duel, Presentation{.kind = Show::PileArrive, .player = player, .card = card_word_index(pb.graveyard[top])});
+  show(duel, Presentation{.kind = Show::PileArrive, .player = player, .card_index = card_word_index(pb.graveyard[top])});
   return true;
 }
 
@@ -104,7 +104,7 @@ void play_card_put(Duel& duel) {
       if (!is_monster_zone(zone)) return finish(duel);
       const CardWord card = carried(duel, e, 2);
       zone_place_monster(duel, p, zone, card, defence, face_up);
-      show(duel, Presentation{.kind = Show::PlaceSprite, .at = zone_pos(duel, p, zone), .card = card_word_index(card)});
+      show(duel, Presentation{.kind = Show::PlaceSprite, .at = zone_pos(duel, p, zone), .card_index = card_word_index(card)});
       return next(duel);
     }
     case 1: return next(duel);
@@ -124,7 +124,7 @@ void play_place_card(Duel& duel) {
     } else {
       zone_place_spell_trap(duel, p, zone, card, e.param3 == 0);
     }
-    show(duel, Presentation{.kind = Show::PlaceSprite, .at = zone_pos(duel, p, zone), .card = index});
+    show(duel, Presentation{.kind = Show::PlaceSprite, .at = zone_pos(duel, p, zone), .card_index = index});
   }
   finish(duel);
 }
@@ -400,7 +400,7 @@ void play_card_reveal(Duel& duel) {
       return next(duel);
     case 1:
       if (effects_busy(duel)) return;
-      show(duel, Presentation{.kind = Show::CardPicture, .card = event_card_index(duel, e, 1)});
+      show(duel, Presentation{.kind = Show::CardPicture, .card_index = event_card_index(duel, e, 1)});
       return next(duel);
     default:
       return finish_when_effects_idle(duel);
@@ -765,7 +765,7 @@ void play_travel(Duel& duel, u16 card, LocationWord from, ZoneRef key, u16 link_
     show(duel, Presentation{.kind = Show::CardTravelEffect,
                             .at = from,
                             .to = make_location_word(to_player, to_zone, 0),
-                            .card = card});
+                            .card_index = card});
     return next(duel);
   }
   if (effects_busy(duel)) return;
@@ -792,7 +792,7 @@ void play_card_change(Duel& duel) {
   CardWord* at = is_place(location) ? loc_get_card_ptr(duel, p, location, index) : nullptr;
   if (at && card_word_index(*at) != 0 && card != 0) {
     *at = (*at & ~card_word_bits::kIndexMask) | card;
-    show(duel, Presentation{.kind = Show::SpriteShowsCard, .at = place_word(duel, p, location, index), .card = card});
+    show(duel, Presentation{.kind = Show::SpriteShowsCard, .at = place_word(duel, p, location, index), .card_index = card});
   }
   finish(duel);
 }
@@ -951,7 +951,7 @@ void play_zone_shuffle(Duel& duel) {
   }
   for (int i = 0; i < count; ++i) {
     const LocationWord at = zone_pos(duel, p, zones[i]);
-    show(duel, Presentation{.kind = Show::SpriteShowsCard, .at = at, .card = card_word_index(zone_record(duel, p, zones[i]).card)});
+    show(duel, Presentation{.kind = Show::SpriteShowsCard, .at = at, .card_index = card_word_index(zone_record(duel, p, zones[i]).card)});
     animate(duel, at, kAnimateShuffled, 512);
   }
   next(duel);

@@ -207,7 +207,7 @@ void play_battle_destroy(Duel& duel) {
       if (card_word_index(copy.card) == 0) return finish(duel);
       show(duel, Presentation{.kind = Show::ExplosionEffect,
                               .at = make_location_word(cp, cz, 255, copy.state & zone_state::kDefence, copy.state & zone_state::kFaceUp),
-                              .card = card_word_index(copy.card)});
+                              .card_index = card_word_index(copy.card)});
       reset_counter(duel);
       return next(duel);
     case 1:
@@ -381,7 +381,7 @@ void play_fusion(Duel& duel) {
       const EventScratch& s = duel.rec.scratch;
       show(duel, Presentation{.kind = Show::FusionEffect,
                               .player = p,
-                              .card = event_card_index(duel, current(duel), 1),
+                              .card_index = event_card_index(duel, current(duel), 1),
                               .a = s.remembered_card,
                               .b = s.fusion_material_2,
                               .c = s.fusion_material_3});
@@ -469,7 +469,7 @@ void play_ormath_win(Duel& duel) {
       // Every 16th call one of the pieces rises out of the hand.
       const int calls = counter(duel);
       if ((calls & 15) == 0 && (calls >> 4) < 5)
-        show(duel, Presentation{.kind = Show::CardRiseEffect, .player = p, .card = card_index_of(duel, kPieceCards[calls >> 4])});
+        show(duel, Presentation{.kind = Show::CardRiseEffect, .player = p, .card_index = card_index_of(duel, kPieceCards[calls >> 4])});
       if (frames_elapsed(duel, 80)) next(duel);
       return;
     }

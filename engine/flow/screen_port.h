@@ -19,25 +19,25 @@ namespace engine {
 
 // A presentation the engine starts and does not wait on by itself (it waits
 // through the busy tests). The fields a kind reads are named beside it; `at`
-// and `to` are position words (LocationWord), `card` a card index, `number`
-// a card number.
+// and `to` are position words (LocationWord), `card_index` a card index,
+// `number` a card number.
 enum class Show : u8 {
   // Effect tasks of the running-effect list.
   SetEffect,            // at
   SummonEffect,         // at
   SpecialSummonEffect,  // at
   ActivateEffect,       // at
-  CardPicture,          // card: the large card picture
-  BreakEffect,          // at, card
-  ExplosionEffect,      // at, card
+  CardPicture,          // card_index: the large card picture
+  BreakEffect,          // at, card_index
+  ExplosionEffect,      // at, card_index
   ShuffleEffect,        // player
   NegateEffect,         // at
-  FusionEffect,         // player, card, a b c the three materials
+  FusionEffect,         // player, card_index, a b c the three materials
   DiceEffect,           // at, a the result
   CoinEffect,           // at, a result bits, b called side, c coin count
   TeskEffect,           // at, a letter value, b mode (0 one letter, 1 the win)
-  CardTravelEffect,     // card, at (from), to
-  CardRiseEffect,       // player, card: the first hand sprite showing it rises
+  CardTravelEffect,     // card_index, at (from), to
+  CardRiseEffect,       // player, card_index: the first hand sprite showing it rises
   CurtainCloseEffect,
   OrmathEffect,
   DuelStartEffect,
@@ -59,16 +59,16 @@ enum class Show : u8 {
   ReactOrmathWin,
   PlayDuelBgmByLead,
   // Card sprites and piles.
-  PlaceSprite,          // card, at
+  PlaceSprite,          // card_index, at
   AnimateSprite,        // at, a animation kind, b timer
   RetargetSprite,       // at: the sprite of at's place turns to at's position and face
-  SpriteShowsCard,      // at, card
+  SpriteShowsCard,      // at, card_index
   FocusSprite,          // at; a nonzero: freeze the focus
   PileShuffle,          // player (deck)
-  PileArrive,           // player, card: the card slides onto the graveyard pile
+  PileArrive,           // player, card_index: the card slides onto the graveyard pile
   PileTurnOver,         // player, a location
   PileSortKey,          // player, a location, b sort key
-  ShowCardDetail,       // card
+  ShowCardDetail,       // card_index
   HandShuffled,         // player: the hand's order was drawn anew after a card of it was shown
   // Battle, phases, field, marks.
   AttackEffectEnd,
@@ -104,7 +104,7 @@ struct Presentation {
   int player = 0;
   LocationWord at = 0;
   LocationWord to = 0;
-  u16 card = 0;
+  u16 card_index = 0;
   CardNumber number{};
   int a = 0, b = 0, c = 0, d = 0;
   std::string_view text{};

@@ -105,14 +105,14 @@ class CEffectPreviewScene : public CScene {
       case 4:
         port.present({.kind = Show::FusionEffect,
                       .player = other,
-                      .card = static_cast<engine::u16>(fusion),
+                      .card_index = static_cast<engine::u16>(fusion),
                       .a = normal0,
                       .b = normal1});
         break;
       case 5:
         port.present({.kind = Show::FusionEffect,
                       .player = local,
-                      .card = static_cast<engine::u16>(fusion),
+                      .card_index = static_cast<engine::u16>(fusion),
                       .a = normal0,
                       .b = normal1,
                       .c = normal2});
@@ -133,7 +133,7 @@ class CEffectPreviewScene : public CScene {
       const duel_screen::CCardSprite* sprite = scene.GetSprites().GetSprite(local, kHand, m_risen++);
       if (sprite != nullptr)
         port.present(
-            {.kind = Show::CardRiseEffect, .player = local, .card = static_cast<engine::u16>(sprite->GetCard())});
+            {.kind = Show::CardRiseEffect, .player = local, .card_index = static_cast<engine::u16>(sprite->GetCard())});
       return;
     }
     if (m_rising == 0) port.present({.kind = Show::OrmathEffect});

@@ -8,18 +8,22 @@
 # golden log) come out as they are: a new card moves none of them. A monster
 # whose name's noun has no row in data/art/card/parts/subjects.tsv stops the
 # card pictures before the first is drawn, naming the card. Then two cards
-# with rules, each step of the README followed on a copy of the source tree
-# (below).
+# with rules, each step of the README followed on a copy of the source tree,
+# which the build system builds (below).
 #
-#   add_a_card_test.sh SOURCE_ROOT WORK_FOLDER COMPILE_CARDS VALIDATE_CARDS GEN_ASSETS DUEL_SIM
-#                      CARD_TOOLS_TESTS EFFECTS_CARDS_TESTS DUEL_SIM_TESTS
+#   add_a_card_test.sh SOURCE_ROOT WORK_FOLDER BUILD_FOLDER GENERATOR SETTINGS COMPILE_CARDS VALIDATE_CARDS
+#                      GEN_ASSETS DUEL_SIM CARD_TOOLS_TESTS EFFECTS_CARDS_TESTS DUEL_SIM_TESTS
+# (BUILD_FOLDER: this build's; GENERATOR and SETTINGS, a file of cmake -C: how
+# it was configured.)
 set -euo pipefail
 
-source_root=$1 work=$2 duel_sim=$6 card_tools_tests=$7 effects_cards_tests=$8 duel_sim_tests=$9
+source_root=$1 work=$2 main_build=$3 generator=$4 settings=$5
+shift 5
+duel_sim=$4 card_tools_tests=$5 effects_cards_tests=$6 duel_sim_tests=$7
 # The build's own tools run as the build runs them (ZANTRI_TOOL_RUNNER: under
 # the sanitizers, without the leak checker).
 runner=(${ZANTRI_TOOL_RUNNER:+"$ZANTRI_TOOL_RUNNER"})
-compile_cards=("${runner[@]}" "$3") validate_cards=("${runner[@]}" "$4") gen_assets=("${runner[@]}" "$5")
+compile_cards=("${runner[@]}" "$1") validate_cards=("${runner[@]}" "$2") gen_assets=("${runner[@]}" "$3")
 unset ZANTRI_UPDATE_GOLDENS
 
 fail() {
@@ -104,14 +108,24 @@ echo "an unknown noun stops the pictures before the first is drawn: $(grep -c . 
 # The README's steps, followed on a copy of the source tree for two cards: a
 # monster whose normal summon gains its player 500 life points (the summon
 # wakes it, and the CPU summons it face up) and a spell that deals 700
-# damage (the CPU plays it in its spell and trap run). The copy is built with
-# this build (below); on its tables the card checks, the rule table's, the resolve
-# machines' and the CPU's tests pass, the seeded duels and their goldens stand,
-# the CPU soak plays both cards, and the decks built around each play it with
-# the outcome table finding nothing its row does not name.
+# damage (the CPU plays it in its spell and trap run). The copy is configured
+# as this build is and built by its own build system (below); its build
+# compiles and checks its card tables, and on them the card checks, the rule
+# table's, the resolve machines' and the CPU's tests pass, the seeded duels
+# and their goldens stand, the CPU soak plays both cards, and the decks built
+# around each play it with the outcome table finding nothing its row does
+# not name.
+#
+# The copy's build folder sits in the copy where this build's sits in the
+# source tree: the compiler cache sees the tree's paths from the build folder
+# (the top CMakeLists.txt), so every file the steps leave alone is this
+# build's object, from the cache.
+place=$(realpath --relative-to="$source_root" "$main_build")
+case "$place" in ..* | .) place=build ;; esac
 tree="$work/tree"
+copy_build="$tree/$place"
 mkdir -p "$tree"
-tar -C "$source_root" --exclude=./build --exclude=./.git -cf - . | tar -C "$tree" -xf -
+tar -C "$source_root" --exclude=./build --exclude="./$place" --exclude=./.git -cf - . | tar -C "$tree" -xf -
 
 # inserts LINE into FILE before the first line of the block that starts at
 # the line matching START whose card number (read by NUMBER_OF from the line)
@@ -192,88 +206,30 @@ append_to_block "$tree/sim/card_outcome_table.cpp" 'kOutcomeRules\[\] = ' \
 append_to_block "$tree/sim/card_outcome_table.cpp" 'kOutcomeRules\[\] = ' \
   "    {card::kBurn700Ember, {kNone, loss(700)}, {}},"
 
-# build_over BASE_TREE BASE_BUILT TREE BUILT PROGRAM...: the programs of
-# TREE, built over those of BASE_TREE in BASE_BUILT (this build at first).
-# Every object of the programs that this build made from a file that differs
-# from BASE_TREE's -- its source file or any header it includes, as the
-# build's own record of what each object was made from says (ninja -t deps)
-# -- is compiled again as this build compiles it, with TREE's files in place
-# of the source root's (a row put into a table of a header is compiled into
-# every file that includes it); the library it belongs to is BASE_BUILT's
-# with that member replaced; the programs are linked as this build links
-# them. No other object was made from a file that changed, so they stand.
-main_build=$(cd "$(dirname "$duel_sim")" && pwd)
-build_over() {
-  local base_tree=$1 base_built=$2 tree=$3 built=$4
-  shift 4
-  local programs=("$@") differing objects commands object compile target_dir library link input output
-  mkdir -p "$built"
-  # diff says 1 where files differ, 2 where it cannot compare them.
-  differing=$({ diff -rq --exclude=build --exclude=.git "$base_tree" "$tree" || [ $? -eq 1 ]; } |
-                sed -n "s#^Files $base_tree/\(.*\) and $tree/.* differ\$#\1#p")
-  [ -n "$differing" ] || fail "no file differs in $tree"
-  commands=$(for program in "${programs[@]}"; do ninja -C "$main_build" -t commands "$program"; done | sort -u)
-  # The objects of the programs (each compile command's output) made from a
-  # file that differs; the record names a file by its full path, or (the
-  # compiler cache's base folder) by its path from the build folder.
-  objects=$(awk -v root="$source_root/" -v near="$(realpath --relative-to="$main_build" "$source_root")/" \
-                -v differing="$differing" '
-    BEGIN {
-      n = split(differing, files, "\n")
-      for (i = 1; i <= n; ++i) { changed[root files[i]] = 1; changed[near files[i]] = 1 }
-    }
-    NR == FNR { if (match($0, / -o [^ ]+ -c /)) ours[substr($0, RSTART + 4, RLENGTH - 8)] = 1; next }
-    /^[^ ].*: #deps / { object = substr($0, 1, index($0, ": #deps ") - 1); next }
-    /^    / { sub(/^ +/, ""); if ((object in ours) && ($0 in changed)) made[object] = 1 }
-    END { for (o in made) print o }' <(printf '%s\n' "$commands") <(ninja -C "$main_build" -t deps) | sort)
-  [ -n "$objects" ] || fail "no object of ${programs[*]} is made from a file that differs in $tree: $differing"
-  # Compiled four at a time, each as this build compiles it.
-  for object in $objects; do
-    compile=$(grep -F -- " -o $object -c " <<<"$commands" | head -1)
-    compile=${compile//$main_build/@BUILD@}
-    compile=${compile//$source_root/$tree}
-    compile=${compile//@BUILD@/$main_build}
-    mkdir -p "$built/$(dirname "$object")"
-    printf '%s\0' "$compile"
-  done | (cd "$built" && CCACHE_BASEDIR="$work" xargs -0 -n 1 -P 4 bash -c) >>"$work/build.log" 2>&1 ||
-    fail "the files that differ in $tree do not compile: $(tail -20 "$work/build.log")"
-  for object in $objects; do
-    # A library's member: the library, BASE_BUILT's, with the member replaced.
-    target_dir=$(sed -E 's#/CMakeFiles/([^/]+)\.dir/.*#/\1#' <<<"$object")
-    library="$(dirname "$target_dir")/lib$(basename "$target_dir").a"
-    [ -f "$main_build/$library" ] || continue
-    [ -f "$built/$library" ] || cp -L "$base_built/$library" "$built/$library"
-    ar rs "$built/$library" "$built/$object" 2>>"$work/build.log" || fail "cannot replace $object in $library"
-  done
-  for program in "${programs[@]}"; do
-    link=$(ninja -C "$main_build" -t commands "$program" | tail -1)
-    for input in $(grep -oE '[^ ]+\.(o|a)( |$)' <<<"$link"); do
-      case "$input" in /*) continue ;; esac
-      if [ ! -e "$built/$input" ]; then
-        mkdir -p "$built/$(dirname "$input")"
-        ln -s "$(readlink -f "$base_built/$input")" "$built/$input"
-      fi
-    done
-    output=$(sed -E 's/.* -o ([^ ]+) .*/\1/' <<<"$link")
-    mkdir -p "$built/$(dirname "$output")"
-    (cd "$built" && bash -c "$link") >>"$work/build.log" 2>&1 || fail "$program does not link: $(tail -20 "$work/build.log")"
-  done
-  echo "$built: $(wc -w <<<"$objects") object(s) compiled again, ${#programs[@]} program(s) linked"
+started=$SECONDS
+cmake -S "$tree" -B "$copy_build" -G "$generator" -C "$settings" >"$work/configure.log" 2>&1 ||
+  fail "the copy of the tree does not configure: $(tail -20 "$work/configure.log")"
+echo "the copy configured in $((SECONDS - started)) s"
+jobs=$(nproc)
+[ "$jobs" -le 4 ] || jobs=4
+
+# build TARGET...: the targets of the copy, built by its build system; the
+# log of every build is $work/build.log.
+build() {
+  local started=$SECONDS
+  echo "--- cmake --build $copy_build --target $*" >>"$work/build.log"
+  if ! cmake --build "$copy_build" -j "$jobs" --target "$@" >"$work/last_build.log" 2>&1; then
+    cat "$work/last_build.log" >>"$work/build.log"
+    fail "the copy's $* do not build: $(grep -m1 -A12 '^FAILED:' "$work/last_build.log" || tail -20 "$work/last_build.log")"
+  fi
+  cat "$work/last_build.log" >>"$work/build.log"
+  echo "built $*: $(grep -c '^\[[0-9/]*\] Building' "$work/last_build.log" || true) compile step(s)," \
+    "the compiler cache's hits among them, in $((SECONDS - started)) s"
 }
 
-# card_tables BUILT: the tables of the copy's card sources, checked by
-# BUILT's validator, with their pictures.
-card_tables() {
-  local built=$1
-  mkdir -p "$built/data"
-  "${compile_cards[@]}" "$cards" "$built/data" || fail "the card tables do not compile with cards $monster and $spell added"
-  "${runner[@]}" "$built/validate_cards" "$built/data" || fail "the card tables with cards $monster and $spell fail their checks"
-  "${gen_assets[@]}" cards/mini "$tree/data" "$built/data" ||
-    fail "the card pictures are not drawn with cards $monster and $spell added"
-}
-
-# plays CARD: the decks built around it, played by CPU sides; fails when
-# its outcome does what its row does not name or it never acts.
+# plays BUILT CARD: the decks built around CARD, played by the CPU sides of
+# the build folder BUILT on its tables; fails when its outcome does what its
+# row does not name or it never acts.
 plays() {
   local built=$1 card=$2 around
   around=$(ZANTRI_DATA_DIR=$built/data "$built/duel_sim" --around "$card" --count 24 --sides cpu,cpu --outcomes --replay) ||
@@ -282,39 +238,40 @@ plays() {
   grep -q "card=$card acted=yes" <<<"$around"
 }
 
-programs=(validate_cards duel_sim card_tools_tests effects_cards_tests effects_resolve_tests effects_cpu_tests
-          duel_sim_tests duel_sim_soak_tests)
-built="$work/built"
-build_over "$source_root" "$main_build" "$tree" "$built" "${programs[@]}"
-card_tables "$built"
-export ZANTRI_DATA_DIR=$built/data ZANTRI_CARD_SOURCES=$cards
+# The card tables (compiled and checked against the rules as the build does),
+# the small card pictures (data/CMakeLists.txt's step of the set) and the
+# programs that run on them.
+build duel_sim card_tools_tests effects_cards_tests effects_resolve_tests effects_cpu_tests duel_sim_tests \
+  duel_sim_soak_tests card_data data/cards_mini.stamp
+export ZANTRI_DATA_DIR=$copy_build/data ZANTRI_CARD_SOURCES=$cards
 for suite in card_tools_tests effects_cards_tests effects_resolve_tests effects_cpu_tests duel_sim_tests; do
-  "$built/tests/$suite" --gtest_brief=1 || fail "$suite fails with cards $monster and $spell added"
+  "$copy_build/tests/$suite" --gtest_brief=1 || fail "$suite fails with cards $monster and $spell added"
 done
-"$built/tests/duel_sim_soak_tests" --gtest_brief=1 --gtest_filter=DuelSimSoak.CpuDuelsEndKeepTheInvariantsAndReplay ||
+"$copy_build/tests/duel_sim_soak_tests" --gtest_brief=1 --gtest_filter=DuelSimSoak.CpuDuelsEndKeepTheInvariantsAndReplay ||
   fail "the CPU soak fails with cards $monster and $spell added"
 for card in "$monster" "$spell"; do
-  plays "$built" "$card" || fail "the decks built around card $card do not play, it never acts, or it does what its row does not name"
+  plays "$copy_build" "$card" ||
+    fail "the decks built around card $card do not play, it never acts, or it does what its row does not name"
 done
 unset ZANTRI_DATA_DIR ZANTRI_CARD_SOURCES
-echo "cards $monster and $spell with their rules: built, checked, soaked, played; the seeded duels stand"
+echo "cards $monster and $spell with their rules: built, checked, soaked, played; the seeded duels stand" \
+  "($((SECONDS - started)) s since the copy was made)"
 
 # ---- the same cards with a step done wrong: planted faults the checks above must catch -------------
-# plant NAME FILE SED_SCRIPT PROGRAM CHECK: the cards' tree with FILE edited
-# by SED_SCRIPT, PROGRAM built over the good one; CHECK, given the planted
-# build's folder, must fail.
+# plant NAME FILE SED_SCRIPT PROGRAM CHECK: FILE of the copy edited by
+# SED_SCRIPT, PROGRAM built again by the copy's build; CHECK, given the build
+# folder, must fail. FILE is then put back as it was (a newer file, which the
+# next build compiles again).
 plant() {
   local name=$1 file=$2 script=$3 program=$4 check=$5
-  local planted="$work/planted_$name"
-  mkdir -p "$planted"
-  cp -r "$tree" "$planted/tree"
-  sed -i -E "$script" "$planted/tree/$file"
-  cmp -s "$planted/tree/$file" "$tree/$file" && fail "the fault $name was not planted in $file"
-  build_over "$tree" "$built" "$planted/tree" "$planted/built" "$program"
-  ln -s "$built/data" "$planted/built/data"
-  if "$check" "$planted/built" >"$planted/check.log" 2>&1; then
-    fail "the fault $name was not caught: $(tail -5 "$planted/check.log")"
+  cp "$tree/$file" "$work/unplanted"
+  sed -i -E "$script" "$tree/$file"
+  cmp -s "$work/unplanted" "$tree/$file" && fail "the fault $name was not planted in $file"
+  build "$program"
+  if "$check" "$copy_build" >"$work/planted_$name.log" 2>&1; then
+    fail "the fault $name was not caught: $(tail -5 "$work/planted_$name.log")"
   fi
+  cp "$work/unplanted" "$tree/$file"
   echo "planted fault caught: $name"
 }
 rule_table_tests() { ZANTRI_DATA_DIR=$1/data "$1/tests/effects_cards_tests" --gtest_brief=1; }
@@ -329,8 +286,9 @@ plant resolve-row-missing effects/resolve/life_points.cpp "/card::kBurn700Ember,
 # The monster is left out of the summons that wake it: its decks never see it act.
 plant summon-row-missing engine/actions/summon.h "/card::kSummonGain500Tinker, Wakes/d" duel_sim plays_monster
 # The monster put among those that can only be special summoned, a table held
-# in a header that no line of the steps above touches (every file that
-# includes it is compiled again): it is never normal summoned, so it never acts.
+# in a header that no line of the steps above touches (the build compiles
+# every file that includes it again): it is never normal summoned, so it
+# never acts.
 plant special-summon-only engine/state/card_rules.h "s/(card::kBanishesGale)\};/\1, card::kSummonGain500Tinker};/" \
   duel_sim plays_monster
 
